@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls.h"
+
+#include <QPainter>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+Label::Label(QWidget *parent) : QLabel(parent)
+{
+    // Names and answers are the pupil's text: never read them as rich text.
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAutoFillBackground(true);
+}
+
+void Label::setText(const QString &text)
+{
+    QLabel::setText(text);
+    fitToText();
+}
+
+void Label::fitToText()
+{
+    if (text().isEmpty()) {
+        // An empty label keeps the size of one space, so it stays findable.
+        const QFontMetrics metrics(font());
+        resize(metrics.horizontalAdvance(QLatin1Char(' ')), metrics.height());
+    } else {
+        resize(sizeHint());
+    }
+}
+
+Picture::Picture(const QString &resource, QWidget *parent) : QWidget(parent), resource(resource)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QPixmap Picture::pixmapFor(qreal devicePixelRatio) const
+{
+    const QString key = resource + QLatin1Char('@') + QString::number(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    QSvgRenderer renderer(resource);
+    const QSize natural = renderer.defaultSize();
+    pixmap = QPixmap((QSizeF(natural) * devicePixelRatio).toSize());
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(natural)));
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+void Picture::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pixmapFor(devicePixelRatioF()));
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QLabel>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+// A one-line label that keeps its top-left corner and takes the size of its
+// text, as the window's labels must: setting a text never moves anything.
+class Label : public QLabel
+{
+public:
+    explicit Label(QWidget *parent);
+
+    // Hides QLabel::setText on purpose: every label of the window is held as a
+    // Label, so every text it gets resizes it.
+    void setText(const QString &text);
+    void fitToText();
+};
+
+// Draws an SVG picture at its natural size from the top-left corner, clipped to
+// the control. The picture is rendered once per device pixel ratio into a
+// pixmap shared by every control showing it.
+class Picture : public QWidget
+{
+public:
+    Picture(const QString &resource, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap pixmapFor(qreal devicePixelRatio) const;
+
+    QString resource;
+};

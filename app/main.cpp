@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform.h"
+#include "unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    application.setApplicationDisplayName(platform::applicationTitle);
+    platform::registerFontSubstitutes();
+    platform::runGuarded(nullptr, [] {
+        TForm1 Form1;
+        Form1.show();
+        QApplication::exec();
+    });
+    return 0;
+}

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform.h"
+
+#include <QFont>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+
+#include <ctime>
+
+namespace platform {
+
+void registerFontSubstitutes()
+{
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+QIcon programIcon()
+{
+    // Rendered here rather than through the SVG icon engine plugin, which a
+    // machine may lack; the small sizes are the ones task bars ask for.
+    QSvgRenderer renderer(QStringLiteral(":/assets/icon.svg"));
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QChar regionalDecimalSeparator()
+{
+    const QString separator = QLocale().decimalPoint();
+    if (separator.isEmpty() || separator.front().isSurrogate())
+        return QLatin1Char('.');
+    return separator.front();
+}
+
+std::uint32_t calendarSeconds()
+{
+    return std::uint32_t(std::time(nullptr));
+}
+
+namespace {
+
+// Every box of the program is modal to the whole program and centred on the
+// screen, not on the window.
+class Box : public QMessageBox
+{
+public:
+    Box(Icon icon, const QString &caption, const QString &text, QWidget *parent)
+        : QMessageBox(icon, caption, text, QMessageBox::Ok, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setWindowModality(Qt::ApplicationModal);
+        setDefaultButton(QMessageBox::Ok);
+        setEscapeButton(QMessageBox::Ok);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (const QScreen *where = screen()) {
+            QRect frame = geometry();
+            frame.moveCenter(where->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+};
+
+void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *parent)
+{
+    Box box(icon, caption, text, parent);
+    box.exec();
+}
+
+} // namespace
+
+void showInformationBox(QWidget *parent, const QString &text)
+{
+    showBox(QMessageBox::NoIcon, applicationTitle, text, parent);
+}
+
+void showWarningBox(QWidget *parent, const QString &text)
+{
+    showBox(QMessageBox::Warning, QStringLiteral("Warning"), text, parent);
+}
+
+QString errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void showErrorBox(QWidget *parent, const QString &message)
+{
+    showBox(QMessageBox::Critical, applicationTitle, errorBoxText(message), parent);
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "examples.h"
+
+#include <random>
+
+namespace quiz {
+
+float operandValue(const Digits &d)
+{
+    double sum = d.ones;
+    sum += d.tenths * 0.1;
+    sum += d.hundredths * 0.01;
+    sum += d.thousandths * 0.001;
+    return float(sum);
+}
+
+namespace {
+
+class Draw
+{
+public:
+    explicit Draw(std::uint32_t seed) : engine(seed) {}
+
+    int digit(DigitRange range)
+    {
+        return std::uniform_int_distribution<int>(range.lo, range.hi)(engine);
+    }
+
+    Digits operand(const OperandSpec &spec)
+    {
+        Digits d;
+        d.ones = digit(spec.ones);
+        d.tenths = digit(spec.tenths);
+        d.hundredths = digit(spec.hundredths);
+        d.thousandths = digit(spec.thousandths);
+        return d;
+    }
+
+private:
+    std::mt19937 engine;
+};
+
+} // namespace
+
+std::array<DrawnDigits, rowCount> drawDigits(std::uint32_t seed)
+{
+    Draw draw(seed);
+    std::array<DrawnDigits, rowCount> rows;
+    for (int k = 0; k < rowCount; ++k) {
+        rows[k].first = draw.operand(rowSpecs[k].first);
+        rows[k].second = draw.operand(rowSpecs[k].second);
+    }
+    return rows;
+}
+
+Examples drawExamples(std::uint32_t seed)
+{
+    const auto digits = drawDigits(seed);
+    Examples examples;
+    for (int k = 0; k < rowCount; ++k)
+        examples[k] = {operandValue(digits[k].first), operandValue(digits[k].second)};
+    return examples;
+}
+
+} // namespace quiz

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "grading.h"
+
+namespace quiz {
+
+CorrectAnswer correctAnswer(QStringView first, QStringView second, QChar operandSeparator,
+                            Pattern answerPattern, QChar answerSeparator)
+{
+    const ReadResult a = readNumber(first, operandSeparator);
+    if (!a.ok())
+        return {0.0f, {}, a.error};
+    const ReadResult b = readNumber(second, operandSeparator);
+    if (!b.ok())
+        return {0.0f, {}, b.error};
+    const float difference = float(a.value - b.value);
+    return {difference, formatNumber(difference, answerPattern, answerSeparator), ReadError::None};
+}
+
+Mark markFor(QStringView typed, QStringView correct)
+{
+    return typed == correct ? Mark::Right : Mark::Wrong;
+}
+
+QString markText(Mark mark)
+{
+    return mark == Mark::Right ? QStringLiteral(" Отлично)!!!") : QStringLiteral("не верно");
+}
+
+Grade gradeFor(int score)
+{
+    switch (score) {
+    case 10:
+        return {QStringLiteral("5=)"), QStringLiteral(" МОЛОДЕЦ!!!")};
+    case 9:
+        return {QStringLiteral("4"), QStringLiteral(" Не плохо=)!")};
+    case 8:
+        return {QStringLiteral("3"), QStringLiteral(" у меня так же...")};
+    default:
+        return {QStringLiteral("2..."), QStringLiteral("эх!.. вот я в ваши годы...")};
+    }
+}
+
+} // namespace quiz

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "examples.h"
+#include "numbertext.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace quiz {
+
+struct CorrectAnswer {
+    float value = 0.0f;
+    QString text;
+    ReadError error = ReadError::None;
+    bool ok() const { return error == ReadError::None; }
+};
+
+// The operand texts are read back with the separator they were written with;
+// the answer is written with the separator in force now. The two differ when
+// the regional settings change between the drawing and the check.
+CorrectAnswer correctAnswer(QStringView first, QStringView second, QChar operandSeparator,
+                            Pattern answerPattern, QChar answerSeparator);
+
+enum class Mark { Wrong, Right };
+
+// Exact text comparison: no trimming, no number conversion.
+Mark markFor(QStringView typed, QStringView correct);
+QString markText(Mark mark);
+
+struct Grade {
+    QString grade;
+    QString comment;
+};
+
+Grade gradeFor(int score);
+
+} // namespace quiz
