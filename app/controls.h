@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
@@ -19,6 +20,17 @@ public:
     void fitToText();
 };
 
+// One of the two pages: a panel whose frame and caption lie under its backdrop
+// picture and are never seen, not even where the picture leaves a gap.
+class Page : public QGroupBox
+{
+public:
+    Page(const QString &caption, QWidget *parent) : QGroupBox(caption, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
 // Draws an SVG picture at its natural size from the top-left corner, clipped to
 // the control. The picture is rendered once per device pixel ratio into a
 // pixmap shared by every control showing it.
@@ -26,6 +38,9 @@ class Picture : public QWidget
 {
 public:
     Picture(const QString &resource, QWidget *parent);
+
+    // The pixmap this control paints at its current device pixel ratio.
+    QPixmap renderedPixmap() const { return pixmapFor(devicePixelRatioF()); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -255,6 +255,7 @@ TForm1::TForm1(SeedSource seedSource)
     createTimer();
     createMenu();
     setFocusOrder();
+    describeForAccessibility();
     connectHandlers();
     platform::runGuarded(this, [this] { FormCreate(this); });
 }
@@ -276,7 +277,7 @@ void TForm1::createWindow()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     for (const PanelSpec &page : pages) {
-        auto *box = new QGroupBox(page.caption.toString(), client);
+        auto *box = new Page(page.caption.toString(), client);
         box->setObjectName(QLatin1String(page.name));
         box->setGeometry(page.left, page.top, page.width, page.height);
         applyFont(box, page.font, QPalette::WindowText);
@@ -466,6 +467,25 @@ void TForm1::setFocusOrder()
     setTabOrder(previous, Button1);
 }
 
+void TForm1::describeForAccessibility()
+{
+    // Labels keep their text as their accessible name; the description says
+    // what the text is.
+    Edit1->setAccessibleName(QStringLiteral("Имя ученика"));
+    const auto controls = rows();
+    for (std::size_t k = 0; k < controls.size(); ++k) {
+        const int n = int(k) + 1;
+        controls[k].first->setAccessibleDescription(QStringLiteral("Пример %1, уменьшаемое").arg(n));
+        controls[k].second->setAccessibleDescription(QStringLiteral("Пример %1, вычитаемое").arg(n));
+        controls[k].mark->setAccessibleDescription(QStringLiteral("Пример %1, отметка").arg(n));
+        controls[k].correct->setAccessibleDescription(
+            QStringLiteral("Пример %1, правильный ответ").arg(n));
+    }
+    Label13->setAccessibleDescription(QStringLiteral("Имя ученика"));
+    Label10->setAccessibleDescription(QStringLiteral("Оценка"));
+    Label15->setAccessibleDescription(QStringLiteral("Комментарий к оценке"));
+}
+
 template <class Signal, class Sender>
 void TForm1::on(Sender *sender, Signal signal, void (TForm1::*handler)(QObject *))
 {
@@ -519,6 +539,11 @@ void TForm1::writeExamples(std::uint32_t seed)
             quiz::formatNumber(examples[k].first, spec.first.pattern, operandSeparator));
         controls[k].second->setText(
             quiz::formatNumber(examples[k].second, spec.second.pattern, operandSeparator));
+        // A screen reader names each field by its example.
+        controls[k].answer->setAccessibleName(QStringLiteral("Пример %1: %2 \u2212 %3")
+                                                  .arg(k + 1)
+                                                  .arg(controls[k].first->text(),
+                                                       controls[k].second->text()));
     }
 }
 

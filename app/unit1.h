@@ -89,6 +89,7 @@ private:
     void createMenu();
     void createTimer();
     void setFocusOrder();
+    void describeForAccessibility();
     void connectHandlers();
 
     template <class Signal, class Sender>
