@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QShortcut>
 
 #include <limits>
 #include <stdexcept>
@@ -448,6 +449,12 @@ void TForm1::createMenu()
     item(N3, Lantern1, "Lantern1", QStringLiteral("Lantern"));
     menu(N8, "N8", QStringLiteral("Автор"));
     item(N8, About1, "About1", QStringLiteral("About..."));
+
+    // The captions carry no access keys, so F10, as on every Linux desktop,
+    // opens the first menu for pupils who use only the keyboard.
+    auto *openMenu = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(openMenu, &QShortcut::activated, MainMenu1,
+            [this] { MainMenu1->setActiveAction(N1->menuAction()); });
 }
 
 void TForm1::setFocusOrder()
