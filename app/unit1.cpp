@@ -472,6 +472,10 @@ void TForm1::setFocusOrder()
         previous = field;
     }
     setTabOrder(previous, Button1);
+    setTabOrder(Button1, Button2);
+    // The test page's controls come first in creation order; the welcome
+    // page's button must still get the focus when the window opens.
+    Button2->setFocus();
 }
 
 void TForm1::describeForAccessibility()

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Shared by the window tests: a fixed clock, an independent decimal oracle and
+// a watcher that answers the modal boxes the window opens.
+#pragma once
+
+#include "unit1.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace formtesting {
+
+inline std::uint32_t fixedSeed()
+{
+    return 1766265600u;
+}
+
+// Regional settings of a comma country, announced the way the system would.
+inline void useLocale(QLocale::Language language, QWidget *window = nullptr)
+{
+    QLocale::setDefault(QLocale(language));
+    if (window) {
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(window, &change);
+    }
+}
+
+// Decimal arithmetic in integer thousandths, sharing nothing with the program.
+inline int thousandths(const QString &text, QChar separator)
+{
+    const qsizetype point = text.indexOf(separator);
+    const QString whole = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    fraction = (fraction + QStringLiteral("000")).left(3);
+    return whole.toInt() * 1000 + fraction.toInt();
+}
+
+inline QString decimalText(int thousandths, int decimals, QChar separator)
+{
+    QString text = QString::number(thousandths / 1000);
+    if (decimals > 0) {
+        const QString fraction = QStringLiteral("%1").arg(thousandths % 1000, 3, 10, QLatin1Char('0'));
+        text += separator + fraction.left(decimals);
+    }
+    return text;
+}
+
+// The decimals each row's answer is written with.
+constexpr int answerDecimals[10] = {1, 2, 2, 2, 2, 1, 2, 2, 3, 3};
+
+inline QString expectedAnswer(const TForm1 &form, int k, QChar operandSeparator,
+                              QChar answerSeparator)
+{
+    const auto row = form.rows()[std::size_t(k)];
+    return decimalText(thousandths(row.first->text(), operandSeparator) -
+                           thousandths(row.second->text(), operandSeparator),
+                       answerDecimals[k], answerSeparator);
+}
+
+// QTest's key clicks take only ASCII; the pupil types Cyrillic and more.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+struct SeenBox {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    QString buttonText;
+    QRect geometry;
+    bool closed = false;
+};
+
+// Waits for the next application-modal message box, records what it shows and
+// dismisses it with the given key (or runs `whileOpen` first when given).
+class BoxWatcher
+{
+public:
+    explicit BoxWatcher(Qt::Key key = Qt::Key_Escape, std::function<void()> whileOpen = {})
+        : key(key), whileOpen(std::move(whileOpen))
+    {
+        poll = std::make_unique<QTimer>();
+        poll->setInterval(5);
+        QObject::connect(poll.get(), &QTimer::timeout, poll.get(), [this] { inspect(); });
+        poll->start();
+    }
+
+    std::vector<SeenBox> seen;
+
+private:
+    void inspect()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == current)
+            return;
+        current = box;
+        SeenBox record;
+        record.title = box->windowTitle();
+        record.text = box->text();
+        record.icon = box->icon();
+        record.buttons = int(box->buttons().size());
+        if (!box->buttons().isEmpty())
+            record.buttonText = box->buttons().front()->text();
+        record.geometry = box->geometry();
+        if (whileOpen)
+            whileOpen();
+        QTest::keyClick(box, key);
+        record.closed = !box->isVisible();
+        seen.push_back(record);
+        current = nullptr;
+    }
+
+    Qt::Key key;
+    std::function<void()> whileOpen;
+    std::unique_ptr<QTimer> poll;
+    QMessageBox *current = nullptr;
+};
+
+} // namespace formtesting

@@ -1,0 +1,460 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formtesting.h"
+#include "numbertext.h"
+#include "examples.h"
+#include "platform.h"
+
+#include <QMenuBar>
+#include <QSignalSpy>
+
+using namespace formtesting;
+
+class TestForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void window();
+    void controls_data();
+    void controls();
+    void labelsFitTheirText();
+    void stacking();
+    void menu();
+    void startState();
+    void examplesFollowTheSeedAndSeparator();
+    void separatorFollowsTheLocale_data();
+    void separatorFollowsTheLocale();
+    void forwardByKey_data();
+    void forwardByKey();
+    void focusOrder();
+    void enterInAFieldPressesNothing();
+    void finishWarnsThenCloses_data();
+    void finishWarnsThenCloses();
+    void errorBoxText_data();
+    void errorBoxText();
+    void escapingErrorShowsTheBoxAndKeepsChanges();
+
+private:
+    std::unique_ptr<TForm1> form;
+};
+
+void TestForm::initTestCase()
+{
+    platform::registerFontSubstitutes();
+}
+
+void TestForm::init()
+{
+    useLocale(QLocale::Russian);
+    form = std::make_unique<TForm1>(&fixedSeed);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void TestForm::cleanup()
+{
+    form.reset();
+}
+
+void TestForm::window()
+{
+    QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Математика для 5-6 классов"));
+    QCOMPARE(form->centralWidget()->size(), QSize(712, 499));
+    QCOMPARE(form->centralWidget()->y(), form->menuBar()->height());
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!form->windowIcon().isNull());
+    QVERIFY(!form->windowIcon().pixmap(16, 16).isNull());
+    // The pages reach one pixel past the right and six past the bottom edge.
+    QCOMPARE(form->GroupBox->geometry(), QRect(0, 0, 713, 505));
+    QCOMPARE(form->GroupBox4->geometry(), QRect(0, 0, 713, 505));
+}
+
+void TestForm::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QString>("style"); // B, I, U letters
+    QTest::addColumn<QColor>("colour");
+
+    const QColor black(0, 0, 0), red(255, 0, 0), grey(128, 128, 128);
+    const QString serif = QStringLiteral("Times New Roman");
+    const QString sans = QStringLiteral("MS Sans Serif");
+    auto row = [&](const char *name, const char *parent, QPoint position, const QString &text,
+                   const QString &family, int pixels, const char *style, const QColor &colour) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << position
+                            << text << family << pixels << QString::fromLatin1(style) << colour;
+    };
+    row("Label2", "GroupBox", {128, 104}, " Не большое вступление, перед тем как начать,", serif, 19, "B", black);
+    row("Label3", "GroupBox", {48, 128}, "Вам надо будет пройти тест, на вычитание десятичных дробей.", serif, 21, "B", black);
+    row("Label4", "GroupBox", {64, 152}, "Вы будете должны вписать ответы в поле для ввода текста.", serif, 21, "B", black);
+    row("Label5", "GroupBox", {280, 184}, "Важно!!!", serif, 32, "BIU", red);
+    row("Label6", "GroupBox", {80, 224}, "Обязательно пишите в дробях не точку а запятую, например:", serif, 21, "B", black);
+    row("Label7", "GroupBox", {88, 256}, "\"2,36 - 1,24 = 1,12\"  ", serif, 32, "BI", black);
+    row("Label8", "GroupBox", {80, 304}, " нужно писать \"1,12\" а не \"1.12\"!!", serif, 32, "BI", black);
+    row("Label12", "GroupBox", {472, 408}, "Введите ваше имя", serif, 16, "BI", black);
+    row("Label17", "GroupBox", {264, 72}, "Приветствую!!!", serif, 24, "BIU", red);
+    row("Button2", "GroupBox", {272, 352}, "Вперед!!!", serif, 21, "BIU", red);
+    row("Edit1", "GroupBox", {472, 440}, "", serif, 13, "BI", grey);
+    row("Label1", "GroupBox4", {48, 40}, "Вычислите результат и впишите его в поле для ввода ответа.", serif, 21, "BI", black);
+    row("Label9", "GroupBox4", {40, 72}, "Примеры", serif, 16, "BI", black);
+    row("Label11", "GroupBox4", {352, 72}, "Правильные ответы", serif, 16, "BI", black);
+    row("Label13", "GroupBox4", {548, 264}, "", serif, 19, "", red);
+    row("Label14", "GroupBox4", {544, 232}, "Решал(a):", serif, 19, "BI", black);
+    row("Label16", "GroupBox4", {152, 8}, "Математические заданипя для 5-6 классов", serif, 21, "BIU", black);
+    row("Button3", "GroupBox4", {360, 440}, "Завершить", serif, 19, "BIU", black);
+    row("Button1", "GroupBox4", {192, 440}, "Проверка", serif, 19, "BIU", black);
+    row("GroupBox2", "GroupBox4", {536, 296}, "Оценка", serif, 19, "BI", black);
+    row("Label10", "GroupBox2", {8, 24}, "", serif, 96, "B", red);
+    row("Label15", "GroupBox2", {4, 120}, "", serif, 16, "BI", black);
+    row("GroupBox1", "GroupBox4", {392, 96}, "", serif, 19, "BI", red);
+    // One row of each kind of the examples' controls, and the exceptions.
+    row("L10", "GroupBox4", {19, 104}, "", serif, 19, "BI", black);
+    row("L20", "GroupBox4", {123, 104}, "", serif, 19, "BI", black);
+    row("E20", "GroupBox4", {192, 104}, "", serif, 19, "BI", red);
+    row("L50", "GroupBox4", {280, 112}, "", serif, 19, "BI", red);
+    row("L30", "GroupBox1", {8, 8}, "", serif, 21, "BIU", red);
+    row("Edit28", "GroupBox4", {192, 360}, "", serif, 19, "BI", red);
+    row("L37", "GroupBox1", {9, 237}, "", serif, 21, "BIU", red);
+    row("L39", "GroupBox1", {8, 301}, "", serif, 21, "BIU", red);
+    row("E26", "GroupBox4", {192, 296}, "", serif, 19, "BI", red);
+    row("L59", "GroupBox4", {280, 400}, "", serif, 19, "BI", red);
+}
+
+void TestForm::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QPoint, position);
+    QFETCH(QString, text);
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    QFETCH(QString, style);
+    QFETCH(QColor, colour);
+
+    auto *widget = form->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->pos(), position);
+    if (!name.startsWith(u'L') || name.startsWith(u"La") || name.startsWith(u"L3") || name.startsWith(u"L5")) {
+        QString shown;
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            shown = label->text();
+        else if (auto *button = qobject_cast<QPushButton *>(widget))
+            shown = button->text();
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            shown = edit->text();
+        else if (auto *box = qobject_cast<QGroupBox *>(widget))
+            shown = box->title();
+        QCOMPARE(shown, text);
+    }
+    const QFont font = widget->font();
+    QCOMPARE(font.family(), family);
+    QCOMPARE(font.pixelSize(), pixels);
+    QCOMPARE(font.bold(), style.contains(u'B'));
+    QCOMPARE(font.italic(), style.contains(u'I'));
+    QCOMPARE(font.underline(), style.contains(u'U'));
+    const QPalette::ColorRole role = qobject_cast<QPushButton *>(widget) ? QPalette::ButtonText
+                                     : qobject_cast<QLineEdit *>(widget) ? QPalette::Text
+                                                                          : QPalette::WindowText;
+    QCOMPARE(widget->palette().color(role), colour);
+    // The substitutes are found, so no face falls back to whatever is there.
+    const QString actual = QFontInfo(font).family();
+    QVERIFY2(actual.startsWith(QStringLiteral("Liberation")), qPrintable(actual));
+}
+
+void TestForm::labelsFitTheirText()
+{
+    // Sizes of the layout's texts, measured in the original faces; the
+    // metric-compatible substitutes land within a few pixels.
+    const struct {
+        const char *name;
+        QSize size;
+    } sizes[] = {{"Label2", {415, 22}}, {"Label3", {598, 24}}, {"Label5", {134, 36}},
+                 {"Label7", {281, 36}}, {"Label8", {502, 36}}, {"Label12", {132, 19}},
+                 {"Label1", {590, 24}}, {"Label9", {66, 19}},  {"Label14", {84, 22}},
+                 {"Label13", {5, 21}},  {"Label10", {24, 109}}, {"Label15", {4, 19}}};
+    for (const auto &expected : sizes) {
+        auto *label = form->findChild<QLabel *>(QLatin1String(expected.name));
+        QVERIFY(label);
+        const QSize size = label->size();
+        const QString what = QStringLiteral("%1 is %2x%3").arg(QLatin1String(expected.name)).arg(size.width()).arg(size.height());
+        QVERIFY2(qAbs(size.width() - expected.size.width()) <= 3 + expected.size.width() / 30, qPrintable(what));
+        QVERIFY2(qAbs(size.height() - expected.size.height()) <= 4, qPrintable(what));
+        QVERIFY(label->autoFillBackground());
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    // A new text grows the label to the right from the same corner.
+    const QPoint corner = form->L50->pos();
+    form->L50->setText(QStringLiteral(" Отлично)!!!"));
+    QCOMPARE(form->L50->pos(), corner);
+    QCOMPARE(form->L50->size(), form->L50->sizeHint());
+    QVERIFY(form->L50->width() > 60);
+}
+
+void TestForm::stacking()
+{
+    // Fields, buttons and panels lie above every label and picture of their
+    // page; the welcome page lies above the test page.
+    const QObjectList &pageChildren = form->GroupBox4->children();
+    qsizetype lastPassive = -1;
+    qsizetype firstActive = pageChildren.size();
+    for (qsizetype i = 0; i < pageChildren.size(); ++i) {
+        QObject *child = pageChildren[i];
+        if (qobject_cast<QLabel *>(child) || dynamic_cast<Picture *>(child))
+            lastPassive = i;
+        else if (qobject_cast<QWidget *>(child))
+            firstActive = qMin(firstActive, i);
+    }
+    QVERIFY(lastPassive < firstActive);
+    QCOMPARE(pageChildren.indexOf(form->Image3), 0);
+    QCOMPARE(pageChildren.indexOf(form->Image1), 1);
+    QCOMPARE(form->GroupBox->children().indexOf(form->Image2), 0);
+    const QObjectList &clientChildren = form->centralWidget()->children();
+    QVERIFY(clientChildren.indexOf(form->GroupBox) > clientChildren.indexOf(form->GroupBox4));
+    QCOMPARE(form->childAt(form->centralWidget()->mapTo(form.get(), QPoint(200, 200)))->window(),
+             form.get());
+    QVERIFY(form->GroupBox->isAncestorOf(form->centralWidget()->childAt(200, 300)));
+    QCOMPARE(form->Image2->size(), QSize(721, 497));
+    QCOMPARE(form->Image3->size(), QSize(900, 700));
+    QCOMPARE(form->Image1->geometry(), QRect(480, 136, 265, 329));
+}
+
+void TestForm::menu()
+{
+    const QList<QAction *> menus = form->menuBar()->actions();
+    QCOMPARE(menus.size(), 3);
+    const QStringList titles = {QStringLiteral("Дополнительно"), QStringLiteral("Благодарности"),
+                                QStringLiteral("Автор")};
+    const QList<QStringList> items = {
+        {QStringLiteral("Читерство")},
+        {QStringLiteral("Pebble"), QStringLiteral("Бублик"), QStringLiteral("Lantern")},
+        {QStringLiteral("About...")}};
+    const QStringList names = {QStringLiteral("N1"), QStringLiteral("N3"), QStringLiteral("N8")};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(menus[i]->text(), titles[i]);
+        QMenu *menu = menus[i]->menu();
+        QCOMPARE(menu->objectName(), names[i]);
+        QStringList texts;
+        for (QAction *item : menu->actions()) {
+            QVERIFY(!item->isSeparator());
+            QVERIFY(item->shortcut().isEmpty());
+            QVERIFY(!item->isCheckable());
+            texts << item->text();
+        }
+        QCOMPARE(texts, items[i]);
+    }
+}
+
+void TestForm::startState()
+{
+    QVERIFY(form->GroupBox1->isHidden());
+    QVERIFY(form->GroupBox2->isHidden());
+    QVERIFY(!form->GroupBox->isHidden());
+    QVERIFY(!form->GroupBox4->isHidden());
+    QVERIFY(!form->Button1->isHidden());
+    QVERIFY(form->Timer1->isActive());
+    QCOMPARE(form->Timer1->interval(), 600000);
+    for (const TForm1::Row &row : form->rows()) {
+        QVERIFY(row.answer->text().isEmpty());
+        QVERIFY(row.mark->text().isEmpty());
+    }
+    QCOMPARE(QApplication::focusWidget(), form->Button2);
+    QVERIFY(form->Button2->cursor().shape() == Qt::PointingHandCursor);
+    QVERIFY(form->Button1->cursor().shape() == Qt::PointingHandCursor);
+    QVERIFY(form->Button3->cursor().shape() == Qt::PointingHandCursor);
+}
+
+void TestForm::examplesFollowTheSeedAndSeparator()
+{
+    const quiz::Examples drawn = quiz::drawExamples(fixedSeed());
+    const auto controls = form->rows();
+    for (int k = 0; k < 10; ++k) {
+        const quiz::RowSpec &spec = quiz::rowSpecs[std::size_t(k)];
+        QCOMPARE(controls[k].first->text(), quiz::formatNumber(drawn[k].first, spec.first.pattern, u','));
+        QCOMPARE(controls[k].second->text(), quiz::formatNumber(drawn[k].second, spec.second.pattern, u','));
+        QCOMPARE(controls[k].answer->accessibleName(),
+                 QStringLiteral("Пример %1: %2 − %3").arg(k + 1).arg(controls[k].first->text(), controls[k].second->text()));
+    }
+    // Row 2's second and row 4's first operands are whole numbers.
+    QVERIFY(!controls[1].second->text().contains(u','));
+    QVERIFY(!controls[3].first->text().contains(u','));
+    TForm1 same(&fixedSeed);
+    TForm1 nextSecond([]() -> std::uint32_t { return fixedSeed() + 1; });
+    QStringList a, b, c;
+    for (int k = 0; k < 10; ++k) {
+        a << controls[k].first->text() << controls[k].second->text();
+        b << same.rows()[k].first->text() << same.rows()[k].second->text();
+        c << nextSecond.rows()[k].first->text() << nextSecond.rows()[k].second->text();
+    }
+    QCOMPARE(b, a);
+    QVERIFY(c != a);
+}
+
+void TestForm::separatorFollowsTheLocale_data()
+{
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<QChar>("separator");
+    QTest::newRow("russian comma") << QLocale::Russian << QChar(u',');
+    QTest::newRow("english point") << QLocale::English << QChar(u'.');
+    QTest::newRow("arabic separator") << QLocale::Arabic << QLocale(QLocale::Arabic).decimalPoint().front();
+}
+
+void TestForm::separatorFollowsTheLocale()
+{
+    QFETCH(QLocale::Language, language);
+    QFETCH(QChar, separator);
+    const QString before = form->L10->text();
+    useLocale(language, form.get());
+    QCOMPARE(form->decimalSeparator(), separator);
+    // Texts already on screen keep the separator they were written with.
+    QCOMPARE(form->L10->text(), before);
+    // Without an announcement the separator is not re-read.
+    useLocale(QLocale::Russian);
+    QCOMPARE(form->decimalSeparator(), separator);
+}
+
+void TestForm::forwardByKey_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("enter") << Qt::Key_Return;
+    QTest::newRow("keypad enter") << Qt::Key_Enter;
+    QTest::newRow("space") << Qt::Key_Space;
+}
+
+void TestForm::forwardByKey()
+{
+    QFETCH(Qt::Key, key);
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(QApplication::focusWidget(), form->Button2);
+    QTest::keyClick(form->Button2, key);
+    QVERIFY(form->GroupBox->isHidden());
+    QVERIFY(!form->GroupBox4->isHidden());
+    QVERIFY(form->Edit1->text().isEmpty());
+    // The window keeps the focus until the first Tab.
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
+void TestForm::focusOrder()
+{
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->Edit1);
+    typeText(form->Edit1, QStringLiteral("Маша"));
+    QTest::keyClick(form->Edit1, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form->Button2);
+    QTest::keyClick(form->Button2, Qt::Key_Return);
+    QCOMPARE(form->Edit1->text(), QStringLiteral("Маша"));
+
+    const QList<QWidget *> expected = {form->Button3, form->E20, form->E21, form->E22,
+                                       form->E23, form->E24, form->E25, form->E29,
+                                       form->Edit28, form->E27, form->E26, form->Button1};
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    // A field reached by the keyboard has its whole text selected.
+    form->E20->setText(QStringLiteral("12,5"));
+    form->E20->deselect();
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form->E20);
+    QCOMPARE(form->E20->selectedText(), QStringLiteral("12,5"));
+}
+
+void TestForm::enterInAFieldPressesNothing()
+{
+    form->Button2Click(form->Button2);
+    QSignalSpy check(form->Button1, &QPushButton::clicked);
+    QSignalSpy finish(form->Button3, &QPushButton::clicked);
+    form->E20->setFocus();
+    QTest::keyClick(form->E20, Qt::Key_Return);
+    QTest::keyClick(form->E20, Qt::Key_Escape);
+    form->Edit1->setFocus();
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    QCOMPARE(check.count(), 0);
+    QCOMPARE(finish.count(), 0);
+    QVERIFY(!form->Button1->isHidden());
+    QVERIFY(form->isVisible());
+}
+
+void TestForm::finishWarnsThenCloses_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("enter on OK") << Qt::Key_Return;
+    QTest::newRow("escape") << Qt::Key_Escape;
+}
+
+void TestForm::finishWarnsThenCloses()
+{
+    QFETCH(Qt::Key, key);
+    form->Button2Click(form->Button2);
+    BoxWatcher watcher(key);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
+    const SeenBox &box = watcher.seen.front();
+    QCOMPARE(box.title, QStringLiteral("Warning"));
+    QCOMPARE(box.text, QStringLiteral("Программа будет закрыта, весь результат - УТЕРЯН!!!"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, 1);
+    QVERIFY(box.closed);
+    QVERIFY(!form->isVisible());
+}
+
+void TestForm::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter gets a full stop") << "Invalid variant type conversion" << "Invalid variant type conversion.";
+    QTest::newRow("cyrillic gets a full stop") << "ошибка" << "ошибка.";
+    QTest::newRow("full stop kept single") << "Done." << "Done.";
+    QTest::newRow("exclamation is below the full stop") << "Stop!" << "Stop!";
+    QTest::newRow("closing parenthesis is below") << "(x)" << "(x)";
+    QTest::newRow("digit is above") << "code 7" << "code 7.";
+    QTest::newRow("empty stays empty") << "" << "";
+}
+
+void TestForm::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(platform::errorBoxText(message), shown);
+}
+
+void TestForm::escapingErrorShowsTheBoxAndKeepsChanges()
+{
+    // Only the program writes operand texts; one it cannot read makes the
+    // check raise the conversion error half-way.
+    form->Button2Click(form->Button2);
+    form->L13->setText(QStringLiteral("x"));
+    BoxWatcher watcher(Qt::Key_Return);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
+    const SeenBox &box = watcher.seen.front();
+    QCOMPARE(box.title, platform::applicationTitle);
+    QCOMPARE(box.text, QStringLiteral("Invalid variant type conversion."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, 1);
+    // What the handler changed stays changed; rows after the fault are untouched.
+    QVERIFY(form->Button1->isHidden());
+    QVERIFY(!form->Timer1->isActive());
+    QVERIFY(!form->L32->text().isEmpty());
+    QVERIFY(form->L33->text().isEmpty());
+    QVERIFY(form->Label10->text().isEmpty());
+    QVERIFY(form->isVisible());
+}
+
+QTEST_MAIN(TestForm)
+#include "tst_form.moc"
