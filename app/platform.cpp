@@ -2,6 +2,7 @@
 #include "platform.h"
 
 #include <QFont>
+#include <QIconEngine>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <QSvgRenderer>
 
 #include <ctime>
+#include <memory>
 
 namespace platform {
 
@@ -20,19 +22,29 @@ void registerFontSubstitutes()
 
 QIcon programIcon()
 {
-    // Rendered here rather than through the SVG icon engine plugin, which a
-    // machine may lack; the small sizes are the ones task bars ask for.
-    QSvgRenderer renderer(QStringLiteral(":/assets/icon.svg"));
-    QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    // Drawn here rather than through the SVG icon engine plugin, which a
+    // machine may lack, and only when a size is asked for: most sizes never
+    // are, and rendering them all would delay the first frame.
+    class Engine : public QIconEngine
+    {
+    public:
+        Engine() : renderer(std::make_shared<QSvgRenderer>(QStringLiteral(":/assets/icon.svg"))) {}
+
+        void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+        {
+            renderer->render(painter, rect);
+        }
+        QIconEngine *clone() const override { return new Engine(*this); }
+        QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+        {
+            // The sizes the badge is designed for; task bars pick among them.
+            return {{16, 16}, {24, 24}, {32, 32}, {48, 48}};
+        }
+
+    private:
+        std::shared_ptr<QSvgRenderer> renderer;
+    };
+    return QIcon(new Engine);
 }
 
 QChar regionalDecimalSeparator()

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Times the check in fresh windows with the same text of a given length typed
+// into every answer field and the name field. Prints one line per window:
+// milliseconds of the handler alone, and of the handler with the repaint that
+// shows its result. Arguments: the text length in characters, the windows.
+#include "firstframe.h"
+#include "platform.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s length windows\n", argv[0]);
+        return 2;
+    }
+    const qsizetype length = std::atoll(argv[1]);
+    const int windows = std::atoi(argv[2]);
+
+    QApplication application(argc, argv);
+    application.setApplicationDisplayName(platform::applicationTitle);
+    platform::registerFontSubstitutes();
+
+    // Digits and separators, as a pupil's answers would be, only longer.
+    const QString pattern = QStringLiteral("1,12 ");
+    QString typed;
+    typed.reserve(length);
+    while (typed.size() < length)
+        typed += pattern.left(length - typed.size());
+
+    for (int w = 0; w < windows; ++w) {
+        TForm1 Form1;
+        Form1.Edit1->setText(typed);
+        Form1.Button2Click(Form1.Button2);
+        for (const TForm1::Row &row : Form1.rows())
+            row.answer->setText(typed);
+        bench::waitForFirstFrame(&Form1);
+
+        QElapsedTimer clock;
+        clock.start();
+        platform::runGuarded(&Form1, [&] { Form1.Button1Click(Form1.Button1); });
+        const qint64 handler = clock.nsecsElapsed();
+        Form1.repaint();
+        const qint64 shown = clock.nsecsElapsed();
+        std::printf("%.3f %.3f\n", double(handler) / 1e6, double(shown) / 1e6);
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace bench
+{
+
+inline long long monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+// Watches every widget of one window and, once the first of them has been
+// painted, waits for the event loop to come round again: by then the paint
+// pass has finished and the backing store has been flushed to the screen.
+class FirstFrame : public QObject
+{
+public:
+    FirstFrame(QWidget *window, bool quitAfterwards)
+        : window(window), quitAfterwards(quitAfterwards)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+    bool painted() const { return seen && reported; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == window) {
+            seen = true;
+            QMetaObject::invokeMethod(this, &FirstFrame::report, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void report()
+    {
+        reported = true;
+        CALLGRIND_DUMP_STATS_AT("first-frame");
+        std::printf("first-frame %lld\n", monotonicNanoseconds());
+        std::fflush(stdout);
+        QApplication::instance()->removeEventFilter(this);
+        if (quitAfterwards)
+            QCoreApplication::quit();
+    }
+
+    QWidget *window;
+    bool quitAfterwards;
+    bool seen = false;
+    bool reported = false;
+};
+
+// Runs the event loop until the window has shown its first frame.
+inline void waitForFirstFrame(QWidget *window)
+{
+    FirstFrame frame(window, false);
+    window->show();
+    while (!frame.painted())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace bench

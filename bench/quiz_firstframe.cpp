@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's own start-up, ending on its first painted frame.
+#include "firstframe.h"
+#include "platform.h"
+#include "unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    application.setApplicationDisplayName(platform::applicationTitle);
+    platform::registerFontSubstitutes();
+    platform::runGuarded(nullptr, [] {
+        TForm1 Form1;
+        const bench::FirstFrame frame(&Form1, true);
+        Form1.show();
+        QApplication::exec();
+    });
+    return 0;
+}

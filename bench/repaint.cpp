@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Repaints the whole window 200 times with callgrind counting only those
+// repaints. Arguments: "welcome" or "test" (the page on top), and "pictures"
+// or "nopictures" (the picture controls shown or hidden).
+#include "firstframe.h"
+#include "platform.h"
+#include "unit1.h"
+
+#include <QApplication>
+
+#include <cstring>
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s welcome|test pictures|nopictures\n", argv[0]);
+        return 2;
+    }
+    const bool testPage = std::strcmp(argv[1], "test") == 0;
+    const bool pictures = std::strcmp(argv[2], "pictures") == 0;
+
+    QApplication application(argc, argv);
+    application.setApplicationDisplayName(platform::applicationTitle);
+    platform::registerFontSubstitutes();
+    TForm1 Form1;
+    if (testPage)
+        Form1.Button2Click(Form1.Button2);
+    if (!pictures) {
+        for (Picture *picture : Form1.findChildren<Picture *>())
+            picture->hide();
+    }
+    bench::waitForFirstFrame(&Form1);
+    // One repaint outside the count, so that caches filled on first use
+    // (glyphs, rendered pictures) are filled for both variants alike.
+    Form1.repaint();
+
+    constexpr int repaints = 200;
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < repaints; ++i)
+        Form1.repaint();
+    CALLGRIND_TOGGLE_COLLECT;
+    return 0;
+}
