@@ -12,9 +12,9 @@
 #include <QTextStream>
 
 #include <charconv>
-#include <cstdio>
 
-namespace {
+namespace
+{
 
 constexpr int maximumSide = 4096;
 
