@@ -22,13 +22,22 @@ void Label::setText(const QString &text)
 
 void Label::fitToText()
 {
-    if (text().isEmpty()) {
-        // An empty label keeps the size of one space, so it stays findable.
-        const QFontMetrics metrics(font());
-        resize(metrics.horizontalAdvance(QLatin1Char(' ')), metrics.height());
-    } else {
-        resize(sizeHint());
-    }
+    resize(sizeHint());
+}
+
+QSize Label::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    // An empty label keeps the size of one space, so it stays findable.
+    const QString measured = text().isEmpty() ? QStringLiteral(" ") : text();
+    return {metrics.boundingRect(QRect(), Qt::TextSingleLine, measured).width(), metrics.height()};
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text());
 }
 
 Picture::Picture(const QString &resource, QWidget *parent) : QWidget(parent), resource(resource)

@@ -18,6 +18,14 @@ public:
     // Label, so every text it gets resizes it.
     void setText(const QString &text);
     void fitToText();
+
+    // One line in the label's own font, whatever the text holds: a pasted
+    // line break, or a glyph from a taller fallback font, never makes the
+    // label taller, and the text is cut at the label's containers.
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // One of the two pages: a panel whose frame and caption lie under its backdrop

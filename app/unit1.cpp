@@ -571,6 +571,10 @@ QString TForm1::correctAnswerOf(std::size_t k) const
 
 void TForm1::Button1Click(QObject *)
 {
+    // A hidden button can still be pressed by synthetic input or an
+    // accessibility action; the check must run once all the same.
+    if (Button1->isHidden())
+        return;
     // Hidden and stopped first, so that the check runs once whichever of the
     // button and the timer comes first.
     hideWithoutPassingFocus(Button1);

@@ -84,13 +84,14 @@ struct SeenBox {
     bool closed = false;
 };
 
-// Waits for the next application-modal message box, records what it shows and
-// dismisses it with the given key (or runs `whileOpen` first when given).
+// Answers the application-modal message boxes the window opens: records what
+// each shows and dismisses it with the given key once `readyToClose` holds,
+// so that the box's own event loop runs in the meantime.
 class BoxWatcher
 {
 public:
-    explicit BoxWatcher(Qt::Key key = Qt::Key_Escape, std::function<void()> whileOpen = {})
-        : key(key), whileOpen(std::move(whileOpen))
+    explicit BoxWatcher(Qt::Key key = Qt::Key_Escape, std::function<bool()> readyToClose = {})
+        : key(key), readyToClose(std::move(readyToClose))
     {
         poll = std::make_unique<QTimer>();
         poll->setInterval(5);
@@ -104,19 +105,21 @@ private:
     void inspect()
     {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == current)
+        if (!box || !box->isVisible())
             return;
-        current = box;
-        SeenBox record;
-        record.title = box->windowTitle();
-        record.text = box->text();
-        record.icon = box->icon();
-        record.buttons = int(box->buttons().size());
-        if (!box->buttons().isEmpty())
-            record.buttonText = box->buttons().front()->text();
-        record.geometry = box->geometry();
-        if (whileOpen)
-            whileOpen();
+        if (box != current) {
+            current = box;
+            record = SeenBox();
+            record.title = box->windowTitle();
+            record.text = box->text();
+            record.icon = box->icon();
+            record.buttons = int(box->buttons().size());
+            if (!box->buttons().isEmpty())
+                record.buttonText = box->buttons().front()->text();
+            record.geometry = box->frameGeometry();
+        }
+        if (readyToClose && !readyToClose())
+            return;
         QTest::keyClick(box, key);
         record.closed = !box->isVisible();
         seen.push_back(record);
@@ -124,9 +127,10 @@ private:
     }
 
     Qt::Key key;
-    std::function<void()> whileOpen;
+    std::function<bool()> readyToClose;
     std::unique_ptr<QTimer> poll;
     QMessageBox *current = nullptr;
+    SeenBox record;
 };
 
 } // namespace formtesting
