@@ -5,7 +5,7 @@ set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$project_root/scripts/setup.sh"
 
-test_packages=(xvfb xauth xdotool openbox at-spi2-core python3-pyatspi dbus-x11)
+test_packages=(xvfb xauth xdotool openbox at-spi2-core python3-pyatspi dbus-x11 x11-utils)
 install_packages "${build_packages[@]}" "${test_packages[@]}"
 build_release -DBUILD_TESTING=ON
 ctest --test-dir "$project_root/build" --output-on-failure --parallel "$(nproc)"

@@ -1,0 +1,201 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A throw-away desktop: Xvfb, openbox, a D-Bus session and the AT-SPI bus.
+
+Every process is started through Session.spawn, which records its pid; the
+session makes itself the subreaper of everything its children leave behind,
+so that close() can find and end each of them by pid, whatever happened.
+"""
+
+import ctypes
+import os
+import select
+import signal
+import subprocess
+import tempfile
+import time
+
+PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_parent():
+    # A child outlives a killed test otherwise (ctest ends a timed-out test
+    # with SIGKILL, which no finally block sees).
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+def descendants(pid):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def wait_until(predicate, timeout, what, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Session:
+    def __init__(self, width=1280, height=1024):
+        _libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        self.processes = []
+        self.root = tempfile.mkdtemp(prefix="matematika-desktop-")
+        # The helpers get a home of their own: openbox and the buses may write
+        # there, unlike the program under test.
+        self.helper_home = os.path.join(self.root, "helpers")
+        self.runtime = os.path.join(self.root, "runtime")
+        for folder in (self.helper_home, self.runtime):
+            os.makedirs(folder, mode=0o700)
+        self.env = {
+            "PATH": "/usr/sbin:/usr/bin:/sbin:/bin",
+            "HOME": self.helper_home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "LANG": "C.UTF-8",
+        }
+        self.width, self.height = width, height
+
+    def spawn(self, argv, env=None, **kwargs):
+        process = subprocess.Popen(
+            argv,
+            env=env if env is not None else self.env,
+            stdin=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent,
+            **kwargs,
+        )
+        self.processes.append(process)
+        return process
+
+    def start(self):
+        self._start_x()
+        self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+        self._start_bus()
+        self._start_accessibility_bus()
+        self._wait_for_window_manager()
+
+    def _start_x(self):
+        # -displayfd lets the server take the first free display number itself,
+        # checking the lock files and sockets without racing other sessions.
+        read_end, write_end = os.pipe()
+        self.spawn(
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+             "-screen", "0", f"{self.width}x{self.height}x24"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
+                raise TimeoutError("Xvfb did not report its display")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb ended before reporting its display")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env["DISPLAY"] = self.display
+
+    def _start_bus(self):
+        address = "unix:path=" + os.path.join(self.runtime, "session-bus")
+        bus = self.spawn(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             "--address=" + address, "--print-address=1"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+        )
+        printed = bus.stdout.readline().decode().strip()
+        if not printed:
+            raise RuntimeError("dbus-daemon printed no address")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = printed
+
+    def _start_accessibility_bus(self):
+        self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The launcher announces the bus on the root window once it runs.
+        wait_until(lambda: b"AT_SPI_BUS" in self._root_property("AT_SPI_BUS"), 30,
+                   "the accessibility bus")
+
+    def _root_property(self, name):
+        result = subprocess.run(["xprop", "-root", name], env=self.env,
+                                capture_output=True)
+        return result.stdout if b"not found" not in result.stdout else b""
+
+    def _wait_for_window_manager(self):
+        wait_until(lambda: b"window id" in self._root_property("_NET_SUPPORTING_WM_CHECK"),
+                   30, "openbox")
+
+    def close(self):
+        pids = []
+        for process in self.processes:
+            pids.append(process.pid)
+        pids += descendants(os.getpid())
+        # The program first, the server last: later processes depend on
+        # earlier ones, so they are ended in reverse order of starting.
+        ordered = []
+        for pid in reversed(pids):
+            if pid not in ordered:
+                ordered.append(pid)
+        for pid in ordered:
+            self._end(pid)
+        for process in self.processes:
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
+        self.processes.clear()
+
+    @staticmethod
+    def _end(pid):
+        if not alive(pid):
+            _reap(pid)
+            return
+        for sig, grace in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                return
+            deadline = time.monotonic() + grace
+            while alive(pid) and time.monotonic() < deadline:
+                _reap(pid)
+                time.sleep(0.02)
+            if not alive(pid):
+                _reap(pid)
+                return
+
+
+def _reap(pid):
+    try:
+        os.waitpid(pid, os.WNOHANG)
+    except ChildProcessError:
+        pass

@@ -1,0 +1,616 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""End-to-end run of the program on a real X server, as a pupil meets it.
+
+A pupil who uses only the keyboard plays two tests through xdotool, and the
+screen is read back through the accessibility tree, the way a screen reader
+reads it.  Run with Debian's /usr/bin/python3, which has pyatspi:
+
+    /usr/bin/python3 tst_desktop.py --program build/matematika \
+        --screenshots build/screenshots
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+from decimal import Decimal
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import screen  # noqa: E402
+from session import Session, alive, wait_until  # noqa: E402
+
+TITLE = "Математика для 5-6 классов"
+APPLICATION_TITLE = "Математика 5-6кл.(v1.0)"
+RIGHT, WRONG = " Отлично)!!!", "не верно"
+# Decimals of each row's answer, rows 1 to 10.
+ANSWER_DECIMALS = (1, 2, 2, 2, 2, 1, 2, 2, 3, 3)
+# Tab from «Завершить» visits the answer fields of these rows, then «Проверка».
+FOCUS_ROWS = (1, 2, 3, 4, 5, 6, 10, 9, 8, 7)
+CLIENT_WIDTH, CLIENT_HEIGHT = 712, 499
+# Keys typed any faster are lost when xdotool has to remap a keycode for a
+# character outside the keymap.
+SLOW_KEYS_MS = 80
+FAST_KEYS_MS = 15
+PATIENCE = 20
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def check_equal(actual, expected, what):
+    check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
+
+
+# ---- The program and what it leaves behind ----------------------------------
+
+class InternetSockets(threading.Thread):
+    """Polls the program's open sockets against its TCP and UDP tables."""
+
+    TABLES = ("tcp", "tcp6", "udp", "udp6", "udplite", "udplite6", "raw", "raw6")
+
+    def __init__(self, pid):
+        super().__init__(daemon=True)
+        self.pid = pid
+        self.found = []
+        self.polls = 0
+        self.halt = threading.Event()
+
+    def run(self):
+        while not self.halt.is_set() and alive(self.pid):
+            self.poll()
+            self.halt.wait(0.02)
+
+    def poll(self):
+        inodes = set()
+        try:
+            for fd in os.listdir(f"/proc/{self.pid}/fd"):
+                target = os.readlink(f"/proc/{self.pid}/fd/{fd}")
+                if target.startswith("socket:["):
+                    inodes.add(target[8:-1])
+        except OSError:
+            return
+        for table in self.TABLES:
+            try:
+                with open(f"/proc/{self.pid}/net/{table}") as lines:
+                    rows = lines.read().splitlines()[1:]
+            except OSError:
+                continue
+            for row in rows:
+                fields = row.split()
+                if len(fields) > 9 and fields[9] in inodes:
+                    self.found.append(f"{table}: {row.strip()}")
+        self.polls += 1
+
+
+def network_namespace_available():
+    # A fresh network namespace makes sure nothing can reach out; where the
+    # machine refuses one, the polling alone has to tell.
+    try:
+        return subprocess.run(["unshare", "-n", "true"], capture_output=True,
+                              timeout=10).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+class Program:
+    def __init__(self, session, path, isolate_network):
+        self.session = session
+        self.trace = tempfile.mkdtemp(prefix="home-", dir=session.root)
+        runtime = tempfile.mkdtemp(prefix="runtime-", dir=session.root)
+        os.chmod(runtime, 0o700)
+        env = {
+            "PATH": session.env["PATH"],
+            "DISPLAY": session.env["DISPLAY"],
+            "DBUS_SESSION_BUS_ADDRESS": session.env["DBUS_SESSION_BUS_ADDRESS"],
+            "LANG": "ru_RU.UTF-8",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "HOME": self.trace,
+            "XDG_CONFIG_HOME": self.trace,
+            "XDG_CACHE_HOME": self.trace,
+            "XDG_DATA_HOME": self.trace,
+            "XDG_STATE_HOME": self.trace,
+            "XDG_RUNTIME_DIR": runtime,
+        }
+        argv = (["unshare", "-n"] if isolate_network else []) + [path]
+        self.process = session.spawn(argv, env=env, cwd=self.trace)
+        self.sockets = InternetSockets(self.process.pid)
+        self.sockets.start()
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def wait_for_exit(self):
+        try:
+            code = self.process.wait(timeout=PATIENCE)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end") from None
+        self.sockets.halt.set()
+        self.sockets.join()
+        return code
+
+    def check_no_trace(self):
+        left = []
+        for folder, dirs, files in os.walk(self.trace):
+            left += [os.path.join(folder, name) for name in dirs + files]
+        check(not left, f"the run left files in its home: {left}")
+        check(self.sockets.polls > 0, "the sockets of the program were never polled")
+        check(not self.sockets.found,
+              "the program held internet sockets: " + "; ".join(self.sockets.found))
+
+
+# ---- The accessibility tree ------------------------------------------------
+
+class Screen:
+    """The program as the accessibility tree shows it."""
+
+    def __init__(self, pyatspi, program):
+        self.atspi = pyatspi
+        self.program = program
+        self.app = wait_until(self._application, PATIENCE, "the program on the accessibility bus")
+        self.frame = wait_until(lambda: self.find(role="frame", name=TITLE, root=self.app),
+                                PATIENCE, "the main window")
+
+    def _application(self):
+        desktop = self.atspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.get_process_id() == self.program.pid:
+                return app
+        return None
+
+    @staticmethod
+    def fresh(accessible):
+        # Texts change behind the cache, which only a main loop would update.
+        accessible.clear_cache()
+        return accessible
+
+    def all(self, root=None, **match):
+        found = []
+
+        def visit(node):
+            for index in range(node.childCount):
+                child = node.getChildAtIndex(index)
+                if child is None:
+                    continue
+                self.fresh(child)
+                if self._matches(child, match):
+                    found.append(child)
+                visit(child)
+
+        visit(root if root is not None else self.frame)
+        return found
+
+    def _matches(self, node, match):
+        for key, wanted in match.items():
+            if key == "role":
+                value = node.getRoleName()
+            elif key == "name":
+                value = node.name
+            elif key == "description":
+                value = node.description
+            else:
+                raise KeyError(key)
+            if value != wanted:
+                return False
+        return True
+
+    def find(self, root=None, **match):
+        found = self.all(root, **match)
+        return found[0] if len(found) == 1 else None
+
+    def one(self, what, **match):
+        found = self.all(**match)
+        check(len(found) == 1, f"expected one {what} ({match}), found {len(found)}")
+        return found[0]
+
+    def states(self, node):
+        return set(self.fresh(node).getState().getStates())
+
+    def showing(self, node):
+        return self.atspi.STATE_SHOWING in self.states(node)
+
+    def focused(self, node):
+        return self.atspi.STATE_FOCUSED in self.states(node)
+
+    def text(self, node):
+        text = self.fresh(node).queryText()
+        return text.getText(0, text.characterCount)
+
+    def label(self, description):
+        return self.one(description, role="label", description=description)
+
+    def label_text(self, description):
+        return self.fresh(self.label(description)).name
+
+    def answer_field(self, row):
+        prefix = f"Пример {row}: "
+        fields = [node for node in self.all(role="text") if node.name.startswith(prefix)]
+        check(len(fields) == 1, f"expected one answer field named {prefix!r}, found {len(fields)}")
+        return fields[0]
+
+    def extents(self, node):
+        box = self.fresh(node).queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
+
+    def dialogs(self):
+        # A box is a top-level window of its own, beside the main window.
+        found = []
+        app = self.fresh(self.app)
+        for index in range(app.childCount):
+            child = app.getChildAtIndex(index)
+            if child is not None and self.fresh(child).getRoleName() in ("dialog", "alert") \
+                    and self.showing(child):
+                found.append(child)
+        return found
+
+
+# ---- The keyboard and the screen -------------------------------------------
+
+class Desktop:
+    def __init__(self, session, screenshots):
+        self.session = session
+        self.screenshots = screenshots
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.session.env, check=True,
+                       capture_output=True, timeout=PATIENCE)
+
+    def key(self, *keys):
+        for key in keys:
+            self.xdotool("key", "--delay", "60", key)
+
+    def type(self, text):
+        slow = any(ord(char) > 127 for char in text)
+        self.xdotool("type", "--delay", str(SLOW_KEYS_MS if slow else FAST_KEYS_MS), text)
+
+    def window_of(self, pid):
+        def search():
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid),
+                                     "--name", re.escape(TITLE)],
+                                    env=self.session.env, capture_output=True, text=True)
+            ids = result.stdout.split()
+            return ids[0] if len(ids) == 1 else None
+        return wait_until(search, PATIENCE, "the program's X window")
+
+    def geometry(self, window):
+        result = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                                env=self.session.env, capture_output=True, text=True,
+                                check=True)
+        values = dict(line.split("=", 1) for line in result.stdout.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def property(self, window, name):
+        result = subprocess.run(["xprop", "-id", window, name], env=self.session.env,
+                                capture_output=True, text=True, check=True)
+        return result.stdout
+
+    def screenshot(self, name, box):
+        left, top, width, height = box
+        # A margin shows the frame the window manager drew.
+        margin = 24
+        left, top = max(0, left - margin), max(0, top - margin)
+        width = min(self.session.width - left, width + 2 * margin)
+        height = min(self.session.height - top, height + 2 * margin)
+        time.sleep(0.3)  # let the last paint reach the server
+        image = screen.grab(self.session.display, left, top, width, height)
+        os.makedirs(self.screenshots, exist_ok=True)
+        image.write_png(os.path.join(self.screenshots, name + ".png"))
+        return image
+
+
+# ---- The arithmetic, done independently -------------------------------------
+
+def separator_of(operands):
+    marks = {char for text in operands for char in text if not char.isdigit()}
+    check(len(marks) == 1, f"operands should share one decimal separator: {operands}")
+    return marks.pop()
+
+
+def answer_text(first, second, separator, decimals):
+    difference = Decimal(first.replace(separator, ".")) - Decimal(second.replace(separator, "."))
+    text = f"{difference.quantize(Decimal(1).scaleb(-decimals)):f}"
+    check(difference == Decimal(text), f"{first} - {second} needs more than {decimals} decimals")
+    return text.replace(".", separator)
+
+
+def read_examples(ui):
+    operands = []
+    for row in range(1, 11):
+        first = ui.label_text(f"Пример {row}, уменьшаемое")
+        second = ui.label_text(f"Пример {row}, вычитаемое")
+        operands.append((first, second))
+    separator = separator_of([text for pair in operands for text in pair])
+    for row, (first, second) in enumerate(operands, start=1):
+        pattern = rf"^\d(\{separator}\d+)?$"
+        check(re.match(pattern, first) and re.match(pattern, second),
+              f"row {row} shows odd operands {first!r} and {second!r}")
+        check_equal(ui.answer_field(row).name, f"Пример {row}: {first} \u2212 {second}",
+                    f"accessible name of row {row}'s answer field")
+    answers = [answer_text(first, second, separator, decimals)
+               for (first, second), decimals in zip(operands, ANSWER_DECIMALS)]
+    return separator, answers
+
+
+# ---- The scenarios -----------------------------------------------------------
+
+class Run:
+    def __init__(self, pyatspi, session, desktop, args, isolate_network):
+        self.program = Program(session, args.program, isolate_network)
+        self.ui = Screen(pyatspi, self.program)
+        self.desktop = desktop
+        self.window = desktop.window_of(self.program.pid)
+        wait_until(lambda: pyatspi.STATE_ACTIVE in self.ui.states(self.ui.frame), PATIENCE,
+                   "the main window to become active")
+
+        self.faults = []
+
+    def expect(self, condition, message):
+        """A fault that the rest of the scenario can still get past."""
+        if not condition:
+            print(f"FAULT: {message}")
+            self.faults.append(message)
+        return condition
+
+    def verdict(self):
+        check(not self.faults, "; ".join(self.faults))
+
+    def wait_focus(self, node, what):
+        wait_until(lambda: self.ui.focused(node), PATIENCE, f"the focus on {what}")
+
+    def focus_at_start(self, forward):
+        """The window opens with the focus on «Вперед!!!»."""
+        try:
+            wait_until(lambda: self.ui.focused(forward), 3, "the focus")
+            return
+        except TimeoutError:
+            holders = [f"{node.getRoleName()} {node.name!r}" for node in self.ui.all()
+                       if self.ui.focused(node)]
+            self.expect(False, f"the focus starts on {holders}, not on «Вперед!!!»")
+        # Walk the focus round to «Вперед!!!» to go on with the rest.
+        for _ in range(20):
+            self.desktop.key("Tab")
+            time.sleep(0.1)
+            if self.ui.focused(forward):
+                return
+        raise Failure("Tab never reaches «Вперед!!!»")
+
+    def press(self, keys, node, what):
+        self.desktop.key(*keys)
+        self.wait_focus(node, what)
+
+    def button(self, name):
+        return self.ui.one(f"button {name}", role="push button", name=name)
+
+    def check_frame(self):
+        ui = self.ui
+        menu_bar = ui.one("menu bar", role="menu bar")
+        client = ui.one("client area", role="filler", name="")
+        fx, fy, fw, fh = ui.extents(ui.frame)
+        mx, my, mw, mh = ui.extents(menu_bar)
+        cx, cy, cw, ch = ui.extents(client)
+        check_equal((cw, ch), (CLIENT_WIDTH, CLIENT_HEIGHT), "client area size")
+        check_equal((my, cy), (fy, my + mh), "menu bar on top, client area right under it")
+        check_equal((fw, fh), (CLIENT_WIDTH, CLIENT_HEIGHT + mh), "window size")
+        size = self.desktop.geometry(self.window)
+        check_equal(size, (fw, fh), "X window size")
+
+        allowed = self.desktop.property(self.window, "_NET_WM_ALLOWED_ACTIONS")
+        check("_NET_WM_ACTION_CLOSE" in allowed and "_NET_WM_ACTION_MINIMIZE" in allowed,
+              f"the window manager should offer close and minimise: {allowed}")
+        check("MAXIMIZE" not in allowed and "_NET_WM_ACTION_RESIZE" not in allowed,
+              f"the window manager offers maximise or resize: {allowed}")
+
+        self.desktop.xdotool("windowsize", self.window, "900", "700")
+        time.sleep(0.5)
+        check_equal(self.desktop.geometry(self.window), size, "window size after a resize request")
+        check_equal(ui.extents(client)[2:], (CLIENT_WIDTH, CLIENT_HEIGHT),
+                    "client area after a resize request")
+
+    def finish(self):
+        """«Завершить», Enter on the warning, and a clean exit."""
+        ui = self.ui
+        finish = self.button("Завершить")
+        if not ui.focused(finish):
+            self.press(["Tab"], finish, "«Завершить»")
+        self.desktop.key("Return")
+        box = wait_until(lambda: ui.dialogs(), PATIENCE, "the warning box")
+        check_equal(len(box), 1, "open boxes")
+        check_equal(ui.fresh(box[0]).name, "Warning", "caption of the warning box")
+        texts = [node.name for node in ui.all(root=box[0], role="label")]
+        check("Программа будет закрыта, весь результат - УТЕРЯН!!!" in texts,
+              f"the warning's text: {texts}")
+        self.desktop.key("Return")
+        check_equal(self.program.wait_for_exit(), 0, "exit code after «Завершить»")
+
+
+def pupil_scenario(run, screenshots_of):
+    """A name, «Вперед!!!», ten answers with two mistakes, «Проверка»."""
+    ui, desktop = run.ui, run.desktop
+    forward = run.button("Вперед!!!")
+    name_field = ui.one("name field", role="text", name="Имя ученика")
+    run.focus_at_start(forward)
+    run.check_frame()
+    desktop.screenshot("welcome", ui.extents(ui.frame))
+
+    pupil = "Маша Иванова"
+    run.press(["Tab"], name_field, "the name field")
+    desktop.type(pupil)
+    wait_until(lambda: ui.text(name_field) == pupil, PATIENCE, "the typed name")
+    run.press(["shift+Tab"], forward, "«Вперед!!!» again")
+    desktop.key("Return")
+    welcome = ui.one("welcome page", role="panel", name="Приветствие")
+    wait_until(lambda: not ui.showing(welcome), PATIENCE, "the welcome page to go")
+
+    separator, answers = read_examples(ui)
+    other = "." if separator != "." else ","
+    typed = list(answers)
+    typed[2] = answers[2].replace(separator, other)  # the point the welcome page warns about
+    typed[8] = answers[8][:-1]  # a decimal short
+    check(typed[2] != answers[2] and typed[8] != answers[8], "the mistakes must differ")
+
+    fields = [ui.answer_field(row) for row in range(1, 11)]
+    focusable = [forward, name_field, run.button("Завершить"), run.button("Проверка")] + fields
+    check(not any(ui.focused(node) for node in focusable),
+          "after «Вперед!!!» no control should hold the focus")
+    run.press(["Tab"], run.button("Завершить"), "«Завершить», first after «Вперед!!!»")
+    for row in FOCUS_ROWS:
+        run.press(["Tab"], fields[row - 1], f"row {row}'s answer field")
+        desktop.type(typed[row - 1])
+        wait_until(lambda: ui.text(fields[row - 1]) == typed[row - 1], PATIENCE,
+                   f"the answer typed into row {row}")
+    # Enter in an answer field presses no button.
+    desktop.key("Return")
+    time.sleep(0.3)
+    check(ui.showing(run.button("Проверка")), "Enter in an answer field ran the check")
+    check(not ui.showing(ui.label("Оценка")), "Enter in an answer field showed a grade")
+    desktop.screenshot("answers-typed", ui.extents(ui.frame))
+
+    check_button = run.button("Проверка")
+    run.press(["Tab"], check_button, "«Проверка»")
+    desktop.key("Return")
+    wait_until(lambda: ui.label_text("Оценка") == "3", PATIENCE, "the grade 3")
+    check(not ui.showing(check_button), "«Проверка» should be gone after the check")
+
+    for row in range(1, 11):
+        check_equal(ui.label_text(f"Пример {row}, правильный ответ"), answers[row - 1],
+                    f"row {row}'s correct answer")
+        expected = RIGHT if typed[row - 1] == answers[row - 1] else WRONG
+        check_equal(ui.label_text(f"Пример {row}, отметка"), expected, f"row {row}'s mark")
+    check_equal(ui.label_text("Имя ученика"), pupil, "the name on the card")
+    check_equal(ui.label_text("Комментарий к оценке"), " у меня так же...", "the comment")
+    desktop.screenshot("checked", ui.extents(ui.frame))
+    screenshots_of.append("checked")
+
+    run.finish()
+    run.program.check_no_trace()
+    run.verdict()
+
+
+def menu_scenario(run, screenshots_of):
+    """The reveal and a thank-you box by keyboard, then every answer right."""
+    ui, desktop = run.ui, run.desktop
+    forward = run.button("Вперед!!!")
+    run.focus_at_start(forward)
+
+    desktop.key("F10")
+    reveal = ui.one("menu item «Читерство»", role="menu item", name="Читерство")
+    wait_until(lambda: ui.showing(reveal), PATIENCE, "the menu «Дополнительно»")
+    desktop.key("Down", "Return")
+    welcome = ui.one("welcome page", role="panel", name="Приветствие")
+    wait_until(lambda: not ui.showing(welcome), PATIENCE, "the reveal to uncover the test page")
+
+    separator, answers = read_examples(ui)
+    wait_until(lambda: ui.label_text("Пример 1, правильный ответ") == answers[0], PATIENCE,
+               "the revealed answers")
+    for row in range(1, 11):
+        check_equal(ui.label_text(f"Пример {row}, правильный ответ"), answers[row - 1],
+                    f"row {row}'s revealed answer")
+        # An empty mark must read as empty, not as some caption nearby.
+        mark = ui.label_text(f"Пример {row}, отметка")
+        run.expect(mark == "", f"row {row}'s empty mark reads as {mark!r}")
+    check(ui.showing(run.button("Проверка")), "«Проверка» should stay after the reveal")
+
+    # Moving to the next menu opens it with its first item, «Pebble», active.
+    desktop.key("F10", "Right", "Return")
+    boxes = wait_until(lambda: ui.dialogs(), PATIENCE, "the box of «Pebble»")
+    check_equal(len(boxes), 1, "open boxes")
+    box = boxes[0]
+    check_equal(ui.fresh(box).name, APPLICATION_TITLE, "caption of the information box")
+    texts = [node.name for node in ui.all(root=box, role="label")]
+    check(" Выражается благодарность Тучкину Глебу, за неограниченную информационную "
+          "поддерржку" in texts, f"the text of the box: {texts}")
+    desktop.screenshot("information-box", ui.extents(box))
+    screenshots_of.append("information-box")
+    desktop.key("Return")
+    wait_until(lambda: not ui.dialogs(), PATIENCE, "the box to close")
+
+    fields = [ui.answer_field(row) for row in range(1, 11)]
+    run.press(["Tab"], run.button("Завершить"), "«Завершить» after the reveal")
+    for row in FOCUS_ROWS:
+        run.press(["Tab"], fields[row - 1], f"row {row}'s answer field")
+        desktop.type(answers[row - 1])
+        wait_until(lambda: ui.text(fields[row - 1]) == answers[row - 1], PATIENCE,
+                   f"the answer typed into row {row}")
+    run.press(["Tab"], run.button("Проверка"), "«Проверка»")
+    desktop.key("space")
+    wait_until(lambda: ui.label_text("Оценка") == "5=)", PATIENCE, "the grade 5=)")
+    check_equal(ui.label_text("Комментарий к оценке"), " МОЛОДЕЦ!!!", "the comment")
+    for row in range(1, 11):
+        check_equal(ui.label_text(f"Пример {row}, отметка"), RIGHT, f"row {row}'s mark")
+
+    run.finish()
+    run.program.check_no_trace()
+    run.verdict()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--screenshots", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the session's folder")
+    args = parser.parse_args()
+    missing = [tool for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop")
+               if shutil.which(tool, path="/usr/sbin:/usr/bin:/sbin:/bin") is None]
+    if missing:
+        print("missing tools: " + ", ".join(missing), file=sys.stderr)
+        return 1
+
+    def out_of_time(*_):
+        raise TimeoutError("the desktop test ran out of time")
+    # Well inside ctest's own limit, so that the clean-up below still runs.
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, out_of_time)
+    signal.alarm(240)
+
+    session = Session()
+    failed = False
+    try:
+        session.start()
+        # pyatspi finds the buses through the environment when it is loaded.
+        os.environ.update(session.env)
+        import pyatspi
+        desktop = Desktop(session, args.screenshots)
+        isolate = network_namespace_available()
+        print(f"network namespace: {'yes' if isolate else 'no, polling only'}")
+        screenshots = []
+        for scenario in (pupil_scenario, menu_scenario):
+            started = time.monotonic()
+            first_own = len(session.processes)
+            try:
+                scenario(Run(pyatspi, session, desktop, args, isolate), screenshots)
+                print(f"PASS {scenario.__name__} ({time.monotonic() - started:.1f} s)")
+            except Exception:
+                failed = True
+                print(f"FAIL {scenario.__name__}")
+                traceback.print_exc()
+                # The next scenario starts afresh; the desktop stays.
+                for process in session.processes[first_own:]:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+    finally:
+        signal.alarm(0)
+        session.close()
+        if not args.keep:
+            shutil.rmtree(session.root, ignore_errors=True)
+    print(f"screenshots in {args.screenshots}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
