@@ -367,8 +367,9 @@ void TForm1::createTestPage()
     createExampleRows();
     createLabels(this, GroupBox4, testLabelsBeforeMarks);
     for (const RowSpec &row : exampleRows) {
-        this->*row.mark = makeLabel(GroupBox4, row.markName, {columns.markLeft, row.top + columns.markDrop},
-                                    QString(), markFont, white);
+        this->*row.mark =
+            makeLabel(GroupBox4, row.markName, {columns.markLeft, row.top + columns.markDrop},
+                      QString(), markFont, white);
     }
     createLabels(this, GroupBox4, testLabelsAfterMarks);
     createAnswersPanel();
@@ -376,9 +377,9 @@ void TForm1::createTestPage()
     createGradePanel();
     for (const int k : answerCreationOrder) {
         const RowSpec &row = exampleRows[k];
-        this->*row.answer = createEdit(
-            GroupBox4, row.answerName,
-            {columns.answerLeft, row.top, columns.answerWidth, columns.answerHeight});
+        this->*row.answer =
+            createEdit(GroupBox4, row.answerName,
+                       {columns.answerLeft, row.top, columns.answerWidth, columns.answerHeight});
     }
     createButton(this, GroupBox4, checkButton);
 }
@@ -411,8 +412,9 @@ void TForm1::createAnswersPanel()
     createPanel(this, GroupBox4, answersPanel);
     for (const int k : correctCreationOrder) {
         const RowSpec &row = exampleRows[k];
-        this->*row.correct = makeLabel(GroupBox1, row.correctName, {row.correctLeft, row.correctTop},
-                                       QString(), correctFont, white);
+        this->*row.correct =
+            makeLabel(GroupBox1, row.correctName, {row.correctLeft, row.correctTop}, QString(),
+                      correctFont, white);
     }
 }
 
@@ -486,8 +488,10 @@ void TForm1::describeForAccessibility()
     const auto controls = rows();
     for (std::size_t k = 0; k < controls.size(); ++k) {
         const int n = int(k) + 1;
-        controls[k].first->setAccessibleDescription(QStringLiteral("Пример %1, уменьшаемое").arg(n));
-        controls[k].second->setAccessibleDescription(QStringLiteral("Пример %1, вычитаемое").arg(n));
+        controls[k].first->setAccessibleDescription(
+            QStringLiteral("Пример %1, уменьшаемое").arg(n));
+        controls[k].second->setAccessibleDescription(
+            QStringLiteral("Пример %1, вычитаемое").arg(n));
         controls[k].mark->setAccessibleDescription(QStringLiteral("Пример %1, отметка").arg(n));
         controls[k].correct->setAccessibleDescription(
             QStringLiteral("Пример %1, правильный ответ").arg(n));
@@ -551,10 +555,10 @@ void TForm1::writeExamples(std::uint32_t seed)
         controls[k].second->setText(
             quiz::formatNumber(examples[k].second, spec.second.pattern, operandSeparator));
         // A screen reader names each field by its example.
-        controls[k].answer->setAccessibleName(QStringLiteral("Пример %1: %2 \u2212 %3")
-                                                  .arg(k + 1)
-                                                  .arg(controls[k].first->text(),
-                                                       controls[k].second->text()));
+        controls[k].answer->setAccessibleName(
+            QStringLiteral("Пример %1: %2 \u2212 %3")
+                .arg(k + 1)
+                .arg(controls[k].first->text(), controls[k].second->text()));
     }
 }
 
@@ -604,7 +608,8 @@ void TForm1::Button2Click(QObject *)
 
 void TForm1::Button3Click(QObject *)
 {
-    platform::showWarningBox(this, QStringLiteral("Программа будет закрыта, весь результат - УТЕРЯН!!!"));
+    platform::showWarningBox(this,
+                             QStringLiteral("Программа будет закрыта, весь результат - УТЕРЯН!!!"));
     close();
 }
 

@@ -22,7 +22,8 @@ inline QString bublik()
 
 inline QString lantern()
 {
-    return QStringLiteral(" Благодарность за усилинную работу в областе издевательств над автором)");
+    return QStringLiteral(
+        " Благодарность за усилинную работу в областе издевательств над автором)");
 }
 
 inline QString about()

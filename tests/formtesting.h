@@ -46,7 +46,8 @@ inline QString decimalText(int thousandths, int decimals, QChar separator)
 {
     QString text = QString::number(thousandths / 1000);
     if (decimals > 0) {
-        const QString fraction = QStringLiteral("%1").arg(thousandths % 1000, 3, 10, QLatin1Char('0'));
+        const QString fraction =
+            QStringLiteral("%1").arg(thousandths % 1000, 3, 10, QLatin1Char('0'));
         text += separator + fraction.left(decimals);
     }
     return text;

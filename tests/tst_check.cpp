@@ -70,13 +70,18 @@ void TestCheck::grade_data()
     QTest::addColumn<QList<int>>("wrongRows");
     QTest::addColumn<QString>("grade");
     QTest::addColumn<QString>("comment");
-    QTest::newRow("ten right") << QList<int>{} << "5=)" << " МОЛОДЕЦ!!!";
-    QTest::newRow("nine right, row 9 wrong") << QList<int>{8} << "4" << " Не плохо=)!";
-    QTest::newRow("nine right, row 1 wrong") << QList<int>{0} << "4" << " Не плохо=)!";
-    QTest::newRow("eight right") << QList<int>{1, 9} << "3" << " у меня так же...";
-    QTest::newRow("seven right") << QList<int>{2, 5, 6} << "2..." << "эх!.. вот я в ваши годы...";
-    QTest::newRow("none right")
-        << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << "2..." << "эх!.. вот я в ваши годы...";
+    QTest::newRow("ten right") << QList<int>{} << "5=)"
+                               << " МОЛОДЕЦ!!!";
+    QTest::newRow("nine right, row 9 wrong") << QList<int>{8} << "4"
+                                             << " Не плохо=)!";
+    QTest::newRow("nine right, row 1 wrong") << QList<int>{0} << "4"
+                                             << " Не плохо=)!";
+    QTest::newRow("eight right") << QList<int>{1, 9} << "3"
+                                 << " у меня так же...";
+    QTest::newRow("seven right") << QList<int>{2, 5, 6} << "2..."
+                                 << "эх!.. вот я в ваши годы...";
+    QTest::newRow("none right") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << "2..."
+                                << "эх!.. вот я в ваши годы...";
 }
 
 void TestCheck::grade()
@@ -117,6 +122,7 @@ void TestCheck::exactComparison_data()
     QTest::addColumn<QString>("correct");
     QTest::addColumn<bool>("right");
 
+    // clang-format off
     QTest::newRow("same text") << 0 << "7,6" << "3,6" << "4,0" << "4,0" << true;
     QTest::newRow("point instead of comma") << 0 << "7,6" << "3,6" << "4.0" << "4,0" << false;
     QTest::newRow("missing trailing zero") << 0 << "7,6" << "3,6" << "4" << "4,0" << false;
@@ -127,6 +133,7 @@ void TestCheck::exactComparison_data()
     QTest::newRow("row 2 zero tenths") << 1 << "7,07" << "3" << "4,07" << "4,07" << true;
     QTest::newRow("thousandths cancel, right") << 8 << "5,121" << "0,011" << "5,110" << "5,110" << true;
     QTest::newRow("thousandths cancel, zero dropped") << 8 << "5,121" << "0,011" << "5,11" << "5,110" << false;
+    // clang-format on
 }
 
 void TestCheck::exactComparison()
@@ -145,7 +152,8 @@ void TestCheck::exactComparison()
     form->Button2Click(form->Button2);
     pressCheck();
     QCOMPARE(rows[row].correct->text(), correct);
-    QCOMPARE(rows[row].mark->text(), right ? QStringLiteral(" Отлично)!!!") : QStringLiteral("не верно"));
+    QCOMPARE(rows[row].mark->text(),
+             right ? QStringLiteral(" Отлично)!!!") : QStringLiteral("не верно"));
 }
 
 void TestCheck::pressAfterExpiryChecksOnce()

@@ -50,9 +50,14 @@ void TestExamples::digitsStayInRangesAndReachEveryValue()
                     const int digit = operands[o]->*places[p].digit;
                     const DigitRange range = specs[o]->*places[p].range;
                     if (digit < range.lo || digit > range.hi)
-                        QFAIL(qPrintable(QStringLiteral("row %1 operand %2 place %3: %4 outside %5-%6")
-                                             .arg(k + 1).arg(o + 1).arg(p).arg(digit)
-                                             .arg(range.lo).arg(range.hi)));
+                        QFAIL(qPrintable(
+                            QStringLiteral("row %1 operand %2 place %3: %4 outside %5-%6")
+                                .arg(k + 1)
+                                .arg(o + 1)
+                                .arg(p)
+                                .arg(digit)
+                                .arg(range.lo)
+                                .arg(range.hi)));
                     seen[k][o][p].insert(digit);
                 }
             }
@@ -65,7 +70,9 @@ void TestExamples::digitsStayInRangesAndReachEveryValue()
                 const DigitRange range = spec.*places[p].range;
                 QVERIFY2(int(seen[k][o][p].size()) == range.hi - range.lo + 1,
                          qPrintable(QStringLiteral("row %1 operand %2 place %3 misses a digit")
-                                        .arg(k + 1).arg(o + 1).arg(p)));
+                                        .arg(k + 1)
+                                        .arg(o + 1)
+                                        .arg(p)));
             }
         }
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "examples.h"
 #include "formtesting.h"
 #include "numbertext.h"
-#include "examples.h"
 #include "platform.h"
 
 #include <QMenuBar>
@@ -97,6 +97,7 @@ void TestForm::controls_data()
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << position
                             << text << family << pixels << QString::fromLatin1(style) << colour;
     };
+    // clang-format off
     row("Label2", "GroupBox", {128, 104}, " Не большое вступление, перед тем как начать,", serif, 19, "B", black);
     row("Label3", "GroupBox", {48, 128}, "Вам надо будет пройти тест, на вычитание десятичных дробей.", serif, 21, "B", black);
     row("Label4", "GroupBox", {64, 152}, "Вы будете должны вписать ответы в поле для ввода текста.", serif, 21, "B", black);
@@ -131,6 +132,7 @@ void TestForm::controls_data()
     row("L39", "GroupBox1", {8, 301}, "", serif, 21, "BIU", red);
     row("E26", "GroupBox4", {192, 296}, "", serif, 19, "BI", red);
     row("L59", "GroupBox4", {280, 400}, "", serif, 19, "BI", red);
+    // clang-format on
 }
 
 void TestForm::controls()
@@ -148,7 +150,8 @@ void TestForm::controls()
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->pos(), position);
-    if (!name.startsWith(u'L') || name.startsWith(u"La") || name.startsWith(u"L3") || name.startsWith(u"L5")) {
+    if (!name.startsWith(u'L') || name.startsWith(u"La") || name.startsWith(u"L3") ||
+        name.startsWith(u"L5")) {
         QString shown;
         if (auto *label = qobject_cast<QLabel *>(widget))
             shown = label->text();
@@ -168,7 +171,7 @@ void TestForm::controls()
     QCOMPARE(font.underline(), style.contains(u'U'));
     const QPalette::ColorRole role = qobject_cast<QPushButton *>(widget) ? QPalette::ButtonText
                                      : qobject_cast<QLineEdit *>(widget) ? QPalette::Text
-                                                                          : QPalette::WindowText;
+                                                                         : QPalette::WindowText;
     QCOMPARE(widget->palette().color(role), colour);
     // The substitutes are found, so no face falls back to whatever is there.
     const QString actual = QFontInfo(font).family();
@@ -182,16 +185,20 @@ void TestForm::labelsFitTheirText()
     const struct {
         const char *name;
         QSize size;
-    } sizes[] = {{"Label2", {415, 22}}, {"Label3", {598, 24}}, {"Label5", {134, 36}},
-                 {"Label7", {281, 36}}, {"Label8", {502, 36}}, {"Label12", {132, 19}},
-                 {"Label1", {590, 24}}, {"Label9", {66, 19}},  {"Label14", {84, 22}},
+    } sizes[] = {{"Label2", {415, 22}}, {"Label3", {598, 24}},  {"Label5", {134, 36}},
+                 {"Label7", {281, 36}}, {"Label8", {502, 36}},  {"Label12", {132, 19}},
+                 {"Label1", {590, 24}}, {"Label9", {66, 19}},   {"Label14", {84, 22}},
                  {"Label13", {5, 21}},  {"Label10", {24, 109}}, {"Label15", {4, 19}}};
     for (const auto &expected : sizes) {
         auto *label = form->findChild<QLabel *>(QLatin1String(expected.name));
         QVERIFY(label);
         const QSize size = label->size();
-        const QString what = QStringLiteral("%1 is %2x%3").arg(QLatin1String(expected.name)).arg(size.width()).arg(size.height());
-        QVERIFY2(qAbs(size.width() - expected.size.width()) <= 3 + expected.size.width() / 30, qPrintable(what));
+        const QString what = QStringLiteral("%1 is %2x%3")
+                                 .arg(QLatin1String(expected.name))
+                                 .arg(size.width())
+                                 .arg(size.height());
+        QVERIFY2(qAbs(size.width() - expected.size.width()) <= 3 + expected.size.width() / 30,
+                 qPrintable(what));
         QVERIFY2(qAbs(size.height() - expected.size.height()) <= 4, qPrintable(what));
         QVERIFY(label->autoFillBackground());
         QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -283,10 +290,14 @@ void TestForm::examplesFollowTheSeedAndSeparator()
     const auto controls = form->rows();
     for (int k = 0; k < 10; ++k) {
         const quiz::RowSpec &spec = quiz::rowSpecs[std::size_t(k)];
-        QCOMPARE(controls[k].first->text(), quiz::formatNumber(drawn[k].first, spec.first.pattern, u','));
-        QCOMPARE(controls[k].second->text(), quiz::formatNumber(drawn[k].second, spec.second.pattern, u','));
+        QCOMPARE(controls[k].first->text(),
+                 quiz::formatNumber(drawn[k].first, spec.first.pattern, u','));
+        QCOMPARE(controls[k].second->text(),
+                 quiz::formatNumber(drawn[k].second, spec.second.pattern, u','));
         QCOMPARE(controls[k].answer->accessibleName(),
-                 QStringLiteral("Пример %1: %2 − %3").arg(k + 1).arg(controls[k].first->text(), controls[k].second->text()));
+                 QStringLiteral("Пример %1: %2 − %3")
+                     .arg(k + 1)
+                     .arg(controls[k].first->text(), controls[k].second->text()));
     }
     // Row 2's second and row 4's first operands are whole numbers.
     QVERIFY(!controls[1].second->text().contains(u','));
@@ -309,7 +320,8 @@ void TestForm::separatorFollowsTheLocale_data()
     QTest::addColumn<QChar>("separator");
     QTest::newRow("russian comma") << QLocale::Russian << QChar(u',');
     QTest::newRow("english point") << QLocale::English << QChar(u'.');
-    QTest::newRow("arabic separator") << QLocale::Arabic << QLocale(QLocale::Arabic).decimalPoint().front();
+    QTest::newRow("arabic separator")
+        << QLocale::Arabic << QLocale(QLocale::Arabic).decimalPoint().front();
 }
 
 void TestForm::separatorFollowsTheLocale()
@@ -359,10 +371,11 @@ void TestForm::focusOrder()
     QCOMPARE(form->Edit1->text(), QStringLiteral("Маша"));
 
     const QList<QWidget *> expected = {form->Button3, form->E20, form->E21, form->E22,
-                                       form->E23, form->E24, form->E25, form->E29,
-                                       form->Edit28, form->E27, form->E26, form->Button1};
+                                       form->E23,     form->E24, form->E25, form->E29,
+                                       form->Edit28,  form->E27, form->E26, form->Button1};
     for (QWidget *next : expected) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
+                        Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
     // A field reached by the keyboard has its whole text selected.
@@ -417,13 +430,20 @@ void TestForm::errorBoxText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter gets a full stop") << "Invalid variant type conversion" << "Invalid variant type conversion.";
-    QTest::newRow("cyrillic gets a full stop") << "ошибка" << "ошибка.";
-    QTest::newRow("full stop kept single") << "Done." << "Done.";
-    QTest::newRow("exclamation is below the full stop") << "Stop!" << "Stop!";
-    QTest::newRow("closing parenthesis is below") << "(x)" << "(x)";
-    QTest::newRow("digit is above") << "code 7" << "code 7.";
-    QTest::newRow("empty stays empty") << "" << "";
+    QTest::newRow("letter gets a full stop") << "Invalid variant type conversion"
+                                             << "Invalid variant type conversion.";
+    QTest::newRow("cyrillic gets a full stop") << "ошибка"
+                                               << "ошибка.";
+    QTest::newRow("full stop kept single") << "Done."
+                                           << "Done.";
+    QTest::newRow("exclamation is below the full stop") << "Stop!"
+                                                        << "Stop!";
+    QTest::newRow("closing parenthesis is below") << "(x)"
+                                                  << "(x)";
+    QTest::newRow("digit is above") << "code 7"
+                                    << "code 7.";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
 }
 
 void TestForm::errorBoxText()

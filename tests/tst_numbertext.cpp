@@ -27,6 +27,7 @@ void TestNumberText::format_data()
 
     const QChar comma(u',');
     const QChar point(u'.');
+    // clang-format off
     QTest::newRow("leading zero below one") << 0.22f << Pattern::Hundredths << comma << "0,22";
     QTest::newRow("inner zero kept") << 7.07f << Pattern::Hundredths << comma << "7,07";
     QTest::newRow("whole number has no separator") << 4.0f << Pattern::Whole << comma << "4";
@@ -61,6 +62,7 @@ void TestNumberText::format_data()
                               << "INF";
     QTest::newRow("negative infinity") << -std::numeric_limits<float>::infinity()
                                        << Pattern::Whole << comma << "-INF";
+    // clang-format on
 }
 
 void TestNumberText::format()
@@ -82,6 +84,7 @@ void TestNumberText::read_data()
     const QChar comma(u',');
     const QChar point(u'.');
     using E = quiz::ReadError;
+    // clang-format off
     QTest::newRow("tenths") << "7,6" << comma << E::None << 7.6;
     QTest::newRow("whole") << "4" << comma << E::None << 4.0;
     QTest::newRow("leading zero") << "0,22" << comma << E::None << 0.22;
@@ -101,6 +104,7 @@ void TestNumberText::read_data()
     QTest::newRow("arabic-indic digits") << QString::fromUtf16(u"\u0661") << comma << E::NotANumber << 0.0;
     QTest::newRow("empty") << "" << comma << E::Empty << 0.0;
     QTest::newRow("only spaces") << "   " << comma << E::Empty << 0.0;
+    // clang-format on
 }
 
 void TestNumberText::read()
