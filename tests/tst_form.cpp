@@ -334,8 +334,12 @@ void TestForm::separatorFollowsTheLocale()
     // Texts already on screen keep the separator they were written with.
     QCOMPARE(form->L10->text(), before);
     // Without an announcement the separator is not re-read.
-    useLocale(QLocale::Russian);
+    useLocale(QLocale::German);
     QCOMPARE(form->decimalSeparator(), separator);
+    // The announcement may also reach the application as a whole.
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &change);
+    QCOMPARE(form->decimalSeparator(), QChar(u','));
 }
 
 void TestForm::forwardByKey_data()
