@@ -72,7 +72,7 @@ class InternetSockets(threading.Thread):
     def run(self):
         while not self.halt.is_set() and alive(self.pid):
             self.poll()
-            self.halt.wait(0.02)
+            self.halt.wait(0.05)
 
     def poll(self):
         inodes = set()
@@ -161,6 +161,7 @@ class Screen:
     def __init__(self, pyatspi, program):
         self.atspi = pyatspi
         self.program = program
+        self.known = {}
         self.app = wait_until(self._application, PATIENCE, "the program on the accessibility bus")
         self.frame = wait_until(lambda: self.find(role="frame", name=TITLE, root=self.app),
                                 PATIENCE, "the main window")
@@ -214,9 +215,14 @@ class Screen:
         return found[0] if len(found) == 1 else None
 
     def one(self, what, **match):
-        found = self.all(**match)
-        check(len(found) == 1, f"expected one {what} ({match}), found {len(found)}")
-        return found[0]
+        # Controls keep their roles, descriptions and (but for labels) names
+        # for the whole run, so each is looked up once.
+        key = tuple(sorted(match.items()))
+        if key not in self.known:
+            found = self.all(**match)
+            check(len(found) == 1, f"expected one {what} ({match}), found {len(found)}")
+            self.known[key] = found[0]
+        return self.known[key]
 
     def states(self, node):
         return set(self.fresh(node).getState().getStates())
@@ -239,9 +245,12 @@ class Screen:
 
     def answer_field(self, row):
         prefix = f"Пример {row}: "
-        fields = [node for node in self.all(role="text") if node.name.startswith(prefix)]
-        check(len(fields) == 1, f"expected one answer field named {prefix!r}, found {len(fields)}")
-        return fields[0]
+        if prefix not in self.known:
+            fields = [node for node in self.all(role="text") if node.name.startswith(prefix)]
+            check(len(fields) == 1,
+                  f"expected one answer field named {prefix!r}, found {len(fields)}")
+            self.known[prefix] = fields[0]
+        return self.known[prefix]
 
     def extents(self, node):
         box = self.fresh(node).queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
@@ -408,6 +417,8 @@ class Run:
         check_equal((fw, fh), (CLIENT_WIDTH, CLIENT_HEIGHT + mh), "window size")
         size = self.desktop.geometry(self.window)
         check_equal(size, (fw, fh), "X window size")
+        title = self.desktop.property(self.window, "_NET_WM_NAME")
+        self.expect(title.strip().endswith(f'= "{TITLE}"'), f"the title bar reads {title.strip()}")
 
         allowed = self.desktop.property(self.window, "_NET_WM_ALLOWED_ACTIONS")
         check("_NET_WM_ACTION_CLOSE" in allowed and "_NET_WM_ACTION_MINIMIZE" in allowed,
@@ -534,7 +545,14 @@ def menu_scenario(run, screenshots_of):
     texts = [node.name for node in ui.all(root=box, role="label")]
     check(" Выражается благодарность Тучкину Глебу, за неограниченную информационную "
           "поддерржку" in texts, f"the text of the box: {texts}")
-    desktop.screenshot("information-box", ui.extents(box))
+    left, top, width, height = ui.extents(box)
+    centre = (left + width // 2, top + height // 2)
+    screen_centre = (run.desktop.session.width // 2, run.desktop.session.height // 2)
+    # The frame the window manager adds may shift it by its own few pixels.
+    check(all(abs(a - b) <= 12 for a, b in zip(centre, screen_centre)),
+          f"the box should be centred on the screen: centre {centre}, screen {screen_centre}")
+    check(width <= run.desktop.session.width // 2 + 40, f"the box is {width} pixels wide")
+    desktop.screenshot("information-box", (left, top, width, height))
     screenshots_of.append("information-box")
     desktop.key("Return")
     wait_until(lambda: not ui.dialogs(), PATIENCE, "the box to close")
