@@ -12,8 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // A non-negative decimal: digits from the least significant up, the lowest
 // `scale` of them after the point.
@@ -22,16 +21,28 @@ struct Decimal {
     int scale = 0;
 };
 
-void multiply(std::vector<int> &digits, int factor)
+void multiply(std::vector<int> &digits, std::int64_t factor)
 {
-    int carry = 0;
+    std::int64_t carry = 0;
     for (int &digit : digits) {
-        const int product = digit * factor + carry;
-        digit = product % 10;
+        const std::int64_t product = digit * factor + carry;
+        digit = int(product % 10);
         carry = product / 10;
     }
     for (; carry > 0; carry /= 10)
-        digits.push_back(carry % 10);
+        digits.push_back(int(carry % 10));
+}
+
+// base^count, a few powers at a time to keep the passes over the digits few.
+void multiplyByPower(std::vector<int> &digits, int base, int count)
+{
+    const int perPass = base == 2 ? 40 : 17;
+    for (; count > 0; count -= perPass) {
+        std::int64_t factor = 1;
+        for (int i = 0; i < std::min(count, perPass); ++i)
+            factor *= base;
+        multiply(digits, factor);
+    }
 }
 
 void addUnitAt(std::vector<int> &digits, std::size_t place)
@@ -60,8 +71,7 @@ Decimal exactMagnitude(std::uint32_t bits)
         x.digits.push_back(int(m % 10));
     if (x.digits.empty())
         x.digits.push_back(0);
-    for (int i = 0; i < std::abs(exponent); ++i)
-        multiply(x.digits, exponent > 0 ? 2 : 5);
+    multiplyByPower(x.digits, exponent > 0 ? 2 : 5, std::abs(exponent));
     if (exponent < 0)
         x.scale = -exponent;
     return x;

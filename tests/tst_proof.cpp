@@ -20,8 +20,7 @@ private Q_SLOTS:
     void everyExample();
 };
 
-namespace
-{
+namespace {
 
 enum class Borrow { Never, Always, Sometimes };
 
