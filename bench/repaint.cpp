@@ -25,11 +25,11 @@ int main(int argc, char *argv[])
     TForm1 Form1;
     if (testPage)
         Form1.Button2Click(Form1.Button2);
+    bench::waitForFirstFrame(&Form1);
     if (!pictures) {
         for (Picture *picture : Form1.findChildren<Picture *>())
             picture->hide();
     }
-    bench::waitForFirstFrame(&Form1);
     // One repaint outside the count, so that caches filled on first use
     // (glyphs, rendered pictures) are filled for both variants alike.
     Form1.repaint();
