@@ -449,7 +449,7 @@ class Run:
         check_equal(self.program.wait_for_exit(), 0, "exit code after «Завершить»")
 
 
-def pupil_scenario(run, screenshots_of):
+def pupil_scenario(run):
     """A name, «Вперед!!!», ten answers with two mistakes, «Проверка»."""
     ui, desktop = run.ui, run.desktop
     forward = run.button("Вперед!!!")
@@ -505,14 +505,13 @@ def pupil_scenario(run, screenshots_of):
     check_equal(ui.label_text("Имя ученика"), pupil, "the name on the card")
     check_equal(ui.label_text("Комментарий к оценке"), " у меня так же...", "the comment")
     desktop.screenshot("checked", ui.extents(ui.frame))
-    screenshots_of.append("checked")
 
     run.finish()
     run.program.check_no_trace()
     run.verdict()
 
 
-def menu_scenario(run, screenshots_of):
+def menu_scenario(run):
     """The reveal and a thank-you box by keyboard, then every answer right."""
     ui, desktop = run.ui, run.desktop
     forward = run.button("Вперед!!!")
@@ -553,7 +552,6 @@ def menu_scenario(run, screenshots_of):
           f"the box should be centred on the screen: centre {centre}, screen {screen_centre}")
     check(width <= run.desktop.session.width // 2 + 40, f"the box is {width} pixels wide")
     desktop.screenshot("information-box", (left, top, width, height))
-    screenshots_of.append("information-box")
     desktop.key("Return")
     wait_until(lambda: not ui.dialogs(), PATIENCE, "the box to close")
 
@@ -605,12 +603,11 @@ def main():
         desktop = Desktop(session, args.screenshots)
         isolate = network_namespace_available()
         print(f"network namespace: {'yes' if isolate else 'no, polling only'}")
-        screenshots = []
         for scenario in (pupil_scenario, menu_scenario):
             started = time.monotonic()
             first_own = len(session.processes)
             try:
-                scenario(Run(pyatspi, session, desktop, args, isolate), screenshots)
+                scenario(Run(pyatspi, session, desktop, args, isolate))
                 print(f"PASS {scenario.__name__} ({time.monotonic() - started:.1f} s)")
             except Exception:
                 failed = True
