@@ -9,7 +9,6 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // Lets Wayland task bars match the window to its desktop entry.
     QApplication::setDesktopFileName(QStringLiteral("io.github.matematika56.matematika"));
-    application.setApplicationDisplayName(platform::applicationTitle);
     platform::registerFontSubstitutes();
     platform::runGuarded(nullptr, [] {
         TForm1 Form1;

@@ -4,6 +4,7 @@
 #include "numbertext.h"
 #include "platform.h"
 
+#include <QAccessible>
 #include <QMenuBar>
 #include <QSignalSpy>
 
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void enterInAFieldPressesNothing();
     void finishWarnsThenCloses_data();
     void finishWarnsThenCloses();
+    void accessibleTexts();
     void errorBoxText_data();
     void errorBoxText();
     void escapingErrorShowsTheBoxAndKeepsChanges();
@@ -428,6 +430,26 @@ void TestForm::finishWarnsThenCloses()
     QCOMPARE(box.buttons, 1);
     QVERIFY(box.closed);
     QVERIFY(!form->isVisible());
+}
+
+void TestForm::accessibleTexts()
+{
+    const auto nameOf = [](QObject *object) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+        return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    // An empty label is read as empty, not by the caption of its panel.
+    QCOMPARE(nameOf(form->L50), QString());
+    QCOMPARE(nameOf(form->Label10), QString());
+    QCOMPARE(nameOf(form->Image1), QString());
+    QCOMPARE(nameOf(form->Label14), QStringLiteral("Решал(a):"));
+    QCOMPARE(nameOf(form->Edit1), QStringLiteral("Имя ученика"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->L50)->text(QAccessible::Description),
+             QStringLiteral("Пример 1, отметка"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->L50)->role(), QAccessible::StaticText);
+    form->Button1Click(form->Button1);
+    QCOMPARE(nameOf(form->L50), QStringLiteral("не верно"));
+    QCOMPARE(nameOf(form->Label10), QStringLiteral("2..."));
 }
 
 void TestForm::errorBoxText_data()
