@@ -47,6 +47,16 @@ QFont fontOf(const FontSpec &spec)
     font.setBold(spec.style & B);
     font.setItalic(spec.style & I);
     font.setUnderline(spec.style & U);
+    // The window's own texts are all in the face's Cyrillic and Latin range;
+    // looking up fallback faces for them would only slow the start down.
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+// The pupil's text may need any script or emoji: fallback faces allowed.
+QFont withFallbacks(QFont font)
+{
+    font.setStyleStrategy(QFont::PreferDefault);
     return font;
 }
 
@@ -344,6 +354,7 @@ QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
     edit->setGeometry(geometry);
     // No length limit: the default would cut a pasted text at 32767.
     edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setFont(withFallbacks(parent->font()));
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, white);
     palette.setColor(QPalette::Text, parent->palette().color(QPalette::WindowText));
@@ -372,6 +383,7 @@ void TForm1::createTestPage()
                       QString(), markFont, white);
     }
     createLabels(this, GroupBox4, testLabelsAfterMarks);
+    Label13->setFont(withFallbacks(Label13->font())); // shows the pupil's name
     createAnswersPanel();
     createButton(this, GroupBox4, finishButton);
     createGradePanel();

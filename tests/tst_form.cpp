@@ -23,6 +23,7 @@ private Q_SLOTS:
     void controls_data();
     void controls();
     void labelsFitTheirText();
+    void pupilTextMayUseAnyFace();
     void stacking();
     void menu();
     void startState();
@@ -211,6 +212,16 @@ void TestForm::labelsFitTheirText()
     QCOMPARE(form->L50->pos(), corner);
     QCOMPARE(form->L50->size(), form->L50->sizeHint());
     QVERIFY(form->L50->width() > 60);
+}
+
+void TestForm::pupilTextMayUseAnyFace()
+{
+    // The pupil's name and answers may hold any script or emoji, so their
+    // fonts must be allowed to fall back to other faces.
+    for (QWidget *widget : std::initializer_list<QWidget *>{form->Edit1, form->Label13, form->E20,
+                                                            form->Edit28, form->E29})
+        QVERIFY2(!(widget->font().styleStrategy() & QFont::NoFontMerging),
+                 qPrintable(widget->objectName()));
 }
 
 void TestForm::stacking()
