@@ -3,8 +3,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QImage>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace {
@@ -96,33 +96,50 @@ void Label::paintEvent(QPaintEvent *)
     painter.drawText(rect(), flags, shown);
 }
 
-Picture::Picture(const QString &resource, QWidget *parent) : QWidget(parent), resource(resource)
+PictureSource::PictureSource(const QString &resource, const QColor &underlay)
+    : name(resource), underlay(underlay)
+{}
+
+const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio)
+{
+    if (!rendered.isNull() && rendered.devicePixelRatio() == devicePixelRatio)
+        return rendered;
+    QSvgRenderer renderer(name);
+    const QSize natural = renderer.defaultSize();
+    // Without an alpha channel the raster engine copies the lines instead of
+    // blending every pixel.
+    QImage image((QSizeF(natural) * devicePixelRatio).toSize(),
+                 underlay.alpha() == 255 ? QImage::Format_RGB32
+                                         : QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(underlay);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(natural)));
+    painter.end();
+    rendered = QPixmap::fromImage(std::move(image));
+    return rendered;
+}
+
+Picture::Picture(std::shared_ptr<PictureSource> source, QWidget *parent)
+    : QWidget(parent), source(std::move(source))
 {
     installAccessibility();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }
 
-QPixmap Picture::pixmapFor(qreal devicePixelRatio) const
-{
-    const QString key = resource + QLatin1Char('@') + QString::number(devicePixelRatio);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    QSvgRenderer renderer(resource);
-    const QSize natural = renderer.defaultSize();
-    pixmap = QPixmap((QSizeF(natural) * devicePixelRatio).toSize());
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(natural)));
-    painter.end();
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
-}
-
 void Picture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, pixmapFor(devicePixelRatioF()));
+    painter.drawPixmap(0, 0, source->pixmapAt(devicePixelRatioF()));
+}
+
+std::shared_ptr<PictureSource> PictureCache::source(const QString &resource, const QColor &underlay)
+{
+    for (const auto &known : sources) {
+        if (known->resource() == resource)
+            return known;
+    }
+    sources.push_back(std::make_shared<PictureSource>(resource, underlay));
+    return sources.back();
 }

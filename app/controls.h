@@ -7,6 +7,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 // A one-line label that keeps its top-left corner and takes the size of its
 // text, as the window's labels must: setting a text never moves anything.
 class Label : public QLabel
@@ -39,22 +42,48 @@ protected:
     void paintEvent(QPaintEvent *) override {}
 };
 
-// Draws an SVG picture at its natural size from the top-left corner, clipped to
-// the control. The picture is rendered once per device pixel ratio into a
-// pixmap shared by every control showing it.
+// One SVG drawing rendered into a pixmap at a device pixel ratio, once, and
+// shared by every control that shows it. The pixmap is held here rather than
+// in QPixmapCache, whose default limit a backdrop at ratio 2 already exceeds.
+// A drawing that always lies on one plain colour is rendered onto it, so that
+// painting it is a copy instead of a blend.
+class PictureSource
+{
+public:
+    PictureSource(const QString &resource, const QColor &underlay);
+
+    const QString &resource() const { return name; }
+    const QPixmap &pixmapAt(qreal devicePixelRatio);
+
+private:
+    QString name;
+    QColor underlay;
+    QPixmap rendered;
+};
+
+// Draws a picture at its natural size from the top-left corner, clipped to
+// the control.
 class Picture : public QWidget
 {
 public:
-    Picture(const QString &resource, QWidget *parent);
+    Picture(std::shared_ptr<PictureSource> source, QWidget *parent);
 
     // The pixmap this control paints at its current device pixel ratio.
-    QPixmap renderedPixmap() const { return pixmapFor(devicePixelRatioF()); }
+    QPixmap renderedPixmap() const { return source->pixmapAt(devicePixelRatioF()); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap pixmapFor(qreal devicePixelRatio) const;
+    std::shared_ptr<PictureSource> source;
+};
 
-    QString resource;
+// The pictures of one window, each rendered once however often it is shown.
+class PictureCache
+{
+public:
+    std::shared_ptr<PictureSource> source(const QString &resource, const QColor &underlay);
+
+private:
+    std::vector<std::shared_ptr<PictureSource>> sources;
 };

@@ -128,6 +128,7 @@ struct PictureSpec {
     const char *name;
     int left, top, width, height;
     const char *resource;
+    bool onWhitePage;
 };
 
 constexpr auto Backdrop = ":/assets/backdrop.svg";
@@ -141,7 +142,7 @@ constexpr PanelSpec pages[] = {
 };
 
 constexpr PictureSpec welcomePictures[] = {
-    {&TForm1::Image2, "Image2", 0, 0, 721, 497, Backdrop},
+    {&TForm1::Image2, "Image2", 0, 0, 721, 497, Backdrop, true},
 };
 
 constexpr LabelSpec welcomeLabels[] = {
@@ -163,8 +164,8 @@ constexpr ButtonSpec welcomeButtons[] = {
 constexpr QRect nameField{472, 440, 161, 24};
 
 constexpr PictureSpec testPictures[] = {
-    {&TForm1::Image3, "Image3",   0,   0, 900, 700, Backdrop},
-    {&TForm1::Image1, "Image1", 480, 136, 265, 329, Card},
+    {&TForm1::Image3, "Image3",   0,   0, 900, 700, Backdrop, true},
+    {&TForm1::Image1, "Image1", 480, 136, 265, 329, Card,     false},
 };
 
 // Created after the example rows' labels.
@@ -302,10 +303,13 @@ void TForm1::createWindow()
 
 namespace {
 
-void createPictures(TForm1 *form, QWidget *parent, std::initializer_list<PictureSpec> specs)
+void createPictures(TForm1 *form, PictureCache &cache, QWidget *parent,
+                    std::initializer_list<PictureSpec> specs)
 {
     for (const PictureSpec &spec : specs) {
-        auto *picture = new Picture(QLatin1String(spec.resource), parent);
+        // A backdrop lies on its white page; the card lets the backdrop show.
+        const QColor underlay = spec.onWhitePage ? white : QColor(Qt::transparent);
+        auto *picture = new Picture(cache.source(QLatin1String(spec.resource), underlay), parent);
         picture->setObjectName(QLatin1String(spec.name));
         picture->setGeometry(spec.left, spec.top, spec.width, spec.height);
         form->*spec.member = picture;
@@ -366,7 +370,7 @@ QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
 
 void TForm1::createWelcomePage()
 {
-    createPictures(this, GroupBox, {welcomePictures[0]});
+    createPictures(this, pictures, GroupBox, {welcomePictures[0]});
     createLabels(this, GroupBox, welcomeLabels);
     createButton(this, GroupBox, welcomeButtons[0]);
     Edit1 = createEdit(GroupBox, "Edit1", nameField);
@@ -374,7 +378,7 @@ void TForm1::createWelcomePage()
 
 void TForm1::createTestPage()
 {
-    createPictures(this, GroupBox4, {testPictures[0], testPictures[1]});
+    createPictures(this, pictures, GroupBox4, {testPictures[0], testPictures[1]});
     createExampleRows();
     createLabels(this, GroupBox4, testLabelsBeforeMarks);
     for (const RowSpec &row : exampleRows) {

@@ -98,6 +98,7 @@ private:
     QString correctAnswerOf(std::size_t row) const;
     void hideWithoutPassingFocus(QWidget *widget);
 
+    PictureCache pictures;
     SeedSource seedSource;
     QChar separator;
     // The operand labels are read back with the separator they were written

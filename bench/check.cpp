@@ -22,7 +22,6 @@ int main(int argc, char *argv[])
     const int windows = std::atoi(argv[2]);
 
     QApplication application(argc, argv);
-    application.setApplicationDisplayName(platform::applicationTitle);
     platform::registerFontSubstitutes();
 
     // Digits and separators, as a pupil's answers would be, only longer.

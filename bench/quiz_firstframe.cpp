@@ -9,7 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    application.setApplicationDisplayName(platform::applicationTitle);
+    QApplication::setDesktopFileName(QStringLiteral("io.github.matematika56.matematika"));
     platform::registerFontSubstitutes();
     platform::runGuarded(nullptr, [] {
         TForm1 Form1;

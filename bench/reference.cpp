@@ -11,7 +11,6 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    application.setApplicationDisplayName(QStringLiteral("Математика 5-6кл.(v1.0)"));
     QMainWindow window;
     auto *client = new QWidget(&window);
     client->setFixedSize(712, 499);

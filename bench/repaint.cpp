@@ -7,6 +7,7 @@
 #include "unit1.h"
 
 #include <QApplication>
+#include <QPixmap>
 
 #include <cstring>
 
@@ -20,24 +21,33 @@ int main(int argc, char *argv[])
     const bool pictures = std::strcmp(argv[2], "pictures") == 0;
 
     QApplication application(argc, argv);
-    application.setApplicationDisplayName(platform::applicationTitle);
     platform::registerFontSubstitutes();
     TForm1 Form1;
     if (testPage)
         Form1.Button2Click(Form1.Button2);
     bench::waitForFirstFrame(&Form1);
     if (!pictures) {
-        for (Picture *picture : Form1.findChildren<Picture *>())
-            picture->hide();
+        // Picture has no meta-object of its own, so findChildren<Picture *>
+        // would match every widget.
+        for (QWidget *widget : Form1.findChildren<QWidget *>()) {
+            if (auto *picture = dynamic_cast<Picture *>(widget))
+                picture->hide();
+        }
     }
+    // QWidget::repaint() of the window repaints only what the backing store
+    // thinks is dirty; rendering the window paints every control it shows,
+    // the pictures included, into a target of the screen's pixel ratio.
+    const qreal ratio = Form1.devicePixelRatioF();
+    QPixmap target(Form1.size() * ratio);
+    target.setDevicePixelRatio(ratio);
     // One repaint outside the count, so that caches filled on first use
     // (glyphs, rendered pictures) are filled for both variants alike.
-    Form1.repaint();
+    Form1.render(&target);
 
     constexpr int repaints = 200;
     CALLGRIND_TOGGLE_COLLECT;
     for (int i = 0; i < repaints; ++i)
-        Form1.repaint();
+        Form1.render(&target);
     CALLGRIND_TOGGLE_COLLECT;
     return 0;
 }

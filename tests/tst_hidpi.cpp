@@ -97,6 +97,7 @@ private Q_SLOTS:
     void picturesAreRenderedAtTheDensity_data();
     void picturesAreRenderedAtTheDensity();
     void backdropEdgeIsDrawnAtFullResolution();
+    void picturesAreRenderedOnce();
 };
 
 void TestHiDpi::initTestCase()
@@ -221,6 +222,22 @@ void TestHiDpi::backdropEdgeIsDrawnAtFullResolution()
                                QByteArray::number(toSmooth) + " to the smooth enlargement, " +
                                QByteArray::number(toBlocky) + " to the blocky one";
     QVERIFY2(toSharp * 4 < toSmooth && toSharp * 4 < toBlocky, figures.constData());
+}
+
+
+void TestHiDpi::picturesAreRenderedOnce()
+{
+    // At twice the density one backdrop pixmap is larger than Qt's default
+    // pixmap cache; the pictures must still not be drawn anew on each paint.
+    const auto form = shownForm();
+    QVERIFY(form);
+    auto *welcome = form->findChild<Picture *>(QStringLiteral("Image2"));
+    auto *test = form->findChild<Picture *>(QStringLiteral("Image3"));
+    QVERIFY(welcome && test);
+    const qint64 first = welcome->renderedPixmap().cacheKey();
+    form->repaint();
+    QCOMPARE(welcome->renderedPixmap().cacheKey(), first);
+    QCOMPARE(test->renderedPixmap().cacheKey(), first);
 }
 
 QTEST_MAIN(TestHiDpi)
