@@ -74,9 +74,9 @@ QColor colourOf(Ink ink)
     return QColor(0, 0, 0);
 }
 
-const QColor white(255, 255, 255);
+constexpr QColor white(255, 255, 255);
 // The light edge of 3D elements, white in every usual scheme.
-const QColor highlight = white;
+constexpr QColor highlight = white;
 
 void applyFont(QWidget *widget, const FontSpec &spec, QPalette::ColorRole textRole)
 {
