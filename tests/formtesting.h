@@ -3,6 +3,7 @@
 // a watcher that answers the modal boxes the window opens.
 #pragma once
 
+#include "platform.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -30,6 +31,19 @@ inline void useLocale(QLocale::Language language, QWidget *window = nullptr)
         QEvent change(QEvent::LocaleChange);
         QApplication::sendEvent(window, &change);
     }
+}
+
+// A fresh window for every test, drawn from the fixed clock under a comma
+// locale and shown; null if it never appeared.
+inline std::unique_ptr<TForm1> shownForm()
+{
+    platform::registerFontSubstitutes();
+    useLocale(QLocale::Russian);
+    auto form = std::make_unique<TForm1>(&fixedSeed);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
 }
 
 // Decimal arithmetic in integer thousandths, sharing nothing with the program.

@@ -9,7 +9,6 @@ class TestCheck : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -32,17 +31,10 @@ private:
     std::unique_ptr<TForm1> form;
 };
 
-void TestCheck::initTestCase()
-{
-    platform::registerFontSubstitutes();
-}
-
 void TestCheck::init()
 {
-    useLocale(QLocale::Russian);
-    form = std::make_unique<TForm1>(&fixedSeed);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form = shownForm();
+    QVERIFY(form);
 }
 
 void TestCheck::cleanup()

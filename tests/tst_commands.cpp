@@ -12,7 +12,6 @@ class TestCommands : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -29,17 +28,10 @@ private:
     std::unique_ptr<TForm1> form;
 };
 
-void TestCommands::initTestCase()
-{
-    platform::registerFontSubstitutes();
-}
-
 void TestCommands::init()
 {
-    useLocale(QLocale::Russian);
-    form = std::make_unique<TForm1>(&fixedSeed);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form = shownForm();
+    QVERIFY(form);
 }
 
 void TestCommands::cleanup()

@@ -15,7 +15,6 @@ class TestForm : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -45,17 +44,10 @@ private:
     std::unique_ptr<TForm1> form;
 };
 
-void TestForm::initTestCase()
-{
-    platform::registerFontSubstitutes();
-}
-
 void TestForm::init()
 {
-    useLocale(QLocale::Russian);
-    form = std::make_unique<TForm1>(&fixedSeed);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form = shownForm();
+    QVERIFY(form);
 }
 
 void TestForm::cleanup()
