@@ -24,7 +24,7 @@ namespace {
 
 enum class Borrow { Never, Always, Sometimes };
 
-// Calls visit once for every combination of digits in the spec's ranges.
+// Calls visit once for every combination of digits within the given ranges.
 void forEachDigits(const OperandSpec &spec, const std::function<void(const Digits &)> &visit)
 {
     for (int o = spec.ones.lo; o <= spec.ones.hi; ++o)
