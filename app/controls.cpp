@@ -100,15 +100,18 @@ PictureSource::PictureSource(const QString &resource, const QColor &underlay)
     : name(resource), underlay(underlay)
 {}
 
-const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio)
+const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio, QSize extent)
 {
-    if (!rendered.isNull() && rendered.devicePixelRatio() == devicePixelRatio)
+    extent = extent.expandedTo(wanted);
+    if (!rendered.isNull() && rendered.devicePixelRatio() == devicePixelRatio &&
+        renderedExtent.expandedTo(extent.boundedTo(natural)) == renderedExtent)
         return rendered;
     QSvgRenderer renderer(name);
-    const QSize natural = renderer.defaultSize();
+    natural = renderer.defaultSize();
+    renderedExtent = extent.boundedTo(natural).expandedTo(QSize(1, 1));
     // Without an alpha channel the raster engine copies the lines instead of
     // blending every pixel.
-    QImage image((QSizeF(natural) * devicePixelRatio).toSize(),
+    QImage image((QSizeF(renderedExtent) * devicePixelRatio).toSize(),
                  underlay.alpha() == 255 ? QImage::Format_RGB32
                                          : QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
@@ -128,10 +131,24 @@ Picture::Picture(std::shared_ptr<PictureSource> source, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+QSize Picture::shownExtent() const
+{
+    // The containers clip; the window itself is sized to fit its client area
+    // only when it is first shown, so it is left out.
+    const QWidget *top = window();
+    const QPoint origin = mapTo(top, QPoint(0, 0));
+    QRect shown(origin, size());
+    for (const QWidget *w = parentWidget(); w && w != top; w = w->parentWidget())
+        shown &= QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+    if (shown.isEmpty())
+        return {};
+    return {shown.right() - origin.x() + 1, shown.bottom() - origin.y() + 1};
+}
+
 void Picture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, source->pixmapAt(devicePixelRatioF()));
+    painter.drawPixmap(0, 0, source->pixmapAt(devicePixelRatioF(), shownExtent()));
 }
 
 std::shared_ptr<PictureSource> PictureCache::source(const QString &resource, const QColor &underlay)

@@ -43,33 +43,44 @@ protected:
 };
 
 // One SVG drawing rendered into a pixmap at a device pixel ratio, once, and
-// shared by every control that shows it. The pixmap is held here rather than
-// in QPixmapCache, whose default limit a backdrop at ratio 2 already exceeds.
-// A drawing that always lies on one plain colour is rendered onto it, so that
-// painting it is a copy instead of a blend.
+// shared by every control that shows it. Only the part that some control can
+// show is rendered: a picture larger than the window is clipped anyway. The
+// pixmap is held here rather than in QPixmapCache, whose default limit a
+// backdrop at ratio 2 already exceeds. A drawing that always lies on one plain
+// colour is rendered onto it, so that painting it is a copy, not a blend.
 class PictureSource
 {
 public:
     PictureSource(const QString &resource, const QColor &underlay);
 
     const QString &resource() const { return name; }
-    const QPixmap &pixmapAt(qreal devicePixelRatio);
+    // Extents are logical sizes needed from the top-left corner. Every control
+    // reserves its own before the first paint, so one rendering serves all.
+    void reserve(QSize extent) { wanted = wanted.expandedTo(extent); }
+    const QPixmap &pixmapAt(qreal devicePixelRatio, QSize extent);
 
 private:
     QString name;
     QColor underlay;
     QPixmap rendered;
+    QSize renderedExtent;
+    QSize wanted;
+    QSize natural; // known once the drawing has been read
 };
 
 // Draws a picture at its natural size from the top-left corner, clipped to
-// the control.
+// the control and to its containers.
 class Picture : public QWidget
 {
 public:
     Picture(std::shared_ptr<PictureSource> source, QWidget *parent);
 
     // The pixmap this control paints at its current device pixel ratio.
-    QPixmap renderedPixmap() const { return source->pixmapAt(devicePixelRatioF()); }
+    QPixmap renderedPixmap() const { return source->pixmapAt(devicePixelRatioF(), shownExtent()); }
+    // The part of the control its containers leave inside the window.
+    QSize shownExtent() const;
+    // Called once the control and its containers have their geometry.
+    void reserveExtent() { source->reserve(shownExtent()); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

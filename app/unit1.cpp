@@ -312,6 +312,7 @@ void createPictures(TForm1 *form, PictureCache &cache, QWidget *parent,
         auto *picture = new Picture(cache.source(QLatin1String(spec.resource), underlay), parent);
         picture->setObjectName(QLatin1String(spec.name));
         picture->setGeometry(spec.left, spec.top, spec.width, spec.height);
+        picture->reserveExtent();
         form->*spec.member = picture;
     }
 }

@@ -169,24 +169,30 @@ void TestHiDpi::labelsKeepTheirLogicalPlaces()
 void TestHiDpi::picturesAreRenderedAtTheDensity_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QSize>("natural");
-    QTest::newRow("backdrop on the welcome page") << "Image2" << QSize(960, 748);
-    QTest::newRow("backdrop on the test page") << "Image3" << QSize(960, 748);
-    QTest::newRow("card") << "Image1" << QSize(380, 290);
+    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<QSize>("rendered");
+    // Only what the window can show is rendered: the client area is 712 x 499,
+    // the card's left 232 columns fall inside it, and one backdrop pixmap
+    // serves both pages.
+    QTest::newRow("backdrop on the welcome page") << "Image2" << QSize(712, 497) << QSize(712, 499);
+    QTest::newRow("backdrop on the test page") << "Image3" << QSize(712, 499) << QSize(712, 499);
+    QTest::newRow("card") << "Image1" << QSize(232, 329) << QSize(232, 290);
 }
 
 void TestHiDpi::picturesAreRenderedAtTheDensity()
 {
     QFETCH(QString, name);
-    QFETCH(QSize, natural);
+    QFETCH(QSize, shown);
+    QFETCH(QSize, rendered);
     const auto form = shownForm();
     QVERIFY(form);
     auto *picture = form->findChild<Picture *>(name);
     QVERIFY(picture);
+    QCOMPARE(picture->shownExtent(), shown);
     const QPixmap pixmap = picture->renderedPixmap();
     QCOMPARE(pixmap.devicePixelRatio(), density);
-    QCOMPARE(pixmap.size(), natural * density);
-    QCOMPARE(pixmap.deviceIndependentSize().toSize(), natural);
+    QCOMPARE(pixmap.size(), rendered * density);
+    QCOMPARE(pixmap.deviceIndependentSize().toSize(), rendered);
 }
 
 // The backdrop's white field meets the dark border in a slanted edge at the
@@ -223,7 +229,6 @@ void TestHiDpi::backdropEdgeIsDrawnAtFullResolution()
                                QByteArray::number(toBlocky) + " to the blocky one";
     QVERIFY2(toSharp * 4 < toSmooth && toSharp * 4 < toBlocky, figures.constData());
 }
-
 
 void TestHiDpi::picturesAreRenderedOnce()
 {
