@@ -100,18 +100,17 @@ PictureSource::PictureSource(const QString &resource, const QColor &underlay)
     : name(resource), underlay(underlay)
 {}
 
-const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio, QSize extent)
+const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio)
 {
-    extent = extent.expandedTo(wanted);
-    if (!rendered.isNull() && rendered.devicePixelRatio() == devicePixelRatio &&
-        renderedExtent.expandedTo(extent.boundedTo(natural)) == renderedExtent)
+    if (!rendered.isNull() && rendered.devicePixelRatio() == devicePixelRatio)
         return rendered;
     QSvgRenderer renderer(name);
-    natural = renderer.defaultSize();
-    renderedExtent = extent.boundedTo(natural).expandedTo(QSize(1, 1));
+    const QSize natural = renderer.defaultSize();
+    const QSize extent =
+        wanted.isEmpty() ? natural : wanted.boundedTo(natural).expandedTo(QSize(1, 1));
     // Without an alpha channel the raster engine copies the lines instead of
     // blending every pixel.
-    QImage image((QSizeF(renderedExtent) * devicePixelRatio).toSize(),
+    QImage image((QSizeF(extent) * devicePixelRatio).toSize(),
                  underlay.alpha() == 255 ? QImage::Format_RGB32
                                          : QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
@@ -148,13 +147,13 @@ QSize Picture::shownExtent() const
 void Picture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, source->pixmapAt(devicePixelRatioF(), shownExtent()));
+    painter.drawPixmap(0, 0, source->pixmapAt(devicePixelRatioF()));
 }
 
 std::shared_ptr<PictureSource> PictureCache::source(const QString &resource, const QColor &underlay)
 {
     for (const auto &known : sources) {
-        if (known->resource() == resource)
+        if (known->resource() == resource && known->background() == underlay)
             return known;
     }
     sources.push_back(std::make_shared<PictureSource>(resource, underlay));

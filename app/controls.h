@@ -54,18 +54,18 @@ public:
     PictureSource(const QString &resource, const QColor &underlay);
 
     const QString &resource() const { return name; }
+    const QColor &background() const { return underlay; }
     // Extents are logical sizes needed from the top-left corner. Every control
-    // reserves its own before the first paint, so one rendering serves all.
+    // reserves its own when it is laid out, so one rendering serves all and
+    // painting needs no geometry of its own.
     void reserve(QSize extent) { wanted = wanted.expandedTo(extent); }
-    const QPixmap &pixmapAt(qreal devicePixelRatio, QSize extent);
+    const QPixmap &pixmapAt(qreal devicePixelRatio);
 
 private:
     QString name;
     QColor underlay;
     QPixmap rendered;
-    QSize renderedExtent;
     QSize wanted;
-    QSize natural; // known once the drawing has been read
 };
 
 // Draws a picture at its natural size from the top-left corner, clipped to
@@ -76,7 +76,7 @@ public:
     Picture(std::shared_ptr<PictureSource> source, QWidget *parent);
 
     // The pixmap this control paints at its current device pixel ratio.
-    QPixmap renderedPixmap() const { return source->pixmapAt(devicePixelRatioF(), shownExtent()); }
+    QPixmap renderedPixmap() const { return source->pixmapAt(devicePixelRatioF()); }
     // The part of the control its containers leave inside the window.
     QSize shownExtent() const;
     // Called once the control and its containers have their geometry.
