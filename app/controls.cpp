@@ -9,8 +9,9 @@
 
 namespace {
 
-// Qt reads an empty label, or a bare widget, by the caption of the panel
-// around it; a screen reader must hear the label's own text, empty or not.
+// Qt reads a bare widget by the caption of the panel around it; a screen
+// reader must hear the label's own text, empty or not, and a picture only by
+// the name it is given.
 class PlainAccessible : public QAccessibleWidget
 {
 public:
@@ -22,18 +23,18 @@ public:
             return QAccessibleWidget::text(t);
         if (!widget()->accessibleName().isEmpty())
             return widget()->accessibleName();
-        if (const auto *label = dynamic_cast<const Label *>(widget()))
+        if (const auto *label = qobject_cast<const Label *>(widget()))
             return label->text();
         return {};
     }
 };
 
-QAccessibleInterface *accessibleFor(const QString &, QObject *object)
+QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
-    if (auto *label = dynamic_cast<Label *>(object))
-        return new PlainAccessible(label, QAccessible::StaticText);
-    if (auto *picture = dynamic_cast<Picture *>(object))
-        return new PlainAccessible(picture, QAccessible::Graphic);
+    if (className == QLatin1String(Label::staticMetaObject.className()))
+        return new PlainAccessible(static_cast<Label *>(object), QAccessible::StaticText);
+    if (className == QLatin1String(Picture::staticMetaObject.className()))
+        return new PlainAccessible(static_cast<Picture *>(object), QAccessible::Graphic);
     return nullptr;
 }
 
@@ -49,20 +50,23 @@ constexpr qsizetype longText = 4096;
 
 } // namespace
 
-Label::Label(QWidget *parent) : QLabel(parent)
+Label::Label(QWidget *parent) : QWidget(parent)
 {
     installAccessibility();
-    // Names and answers are the pupil's text: never read them as rich text.
-    setTextFormat(Qt::PlainText);
-    setWordWrap(false);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);
+    fitToText();
 }
 
 void Label::setText(const QString &text)
 {
-    QLabel::setText(text);
+    const bool changed = text != shown;
+    shown = text;
     fitToText();
+    update();
+    if (changed && accessibleName().isEmpty()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void Label::fitToText()
@@ -70,11 +74,18 @@ void Label::fitToText()
     resize(sizeHint());
 }
 
+void Label::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        fitToText();
+    QWidget::changeEvent(event);
+}
+
 QSize Label::sizeHint() const
 {
     const QFontMetrics metrics(font());
     // An empty label keeps the size of one space, so it stays findable.
-    const QString measured = text().isEmpty() ? QStringLiteral(" ") : text();
+    const QString measured = shown.isEmpty() ? QStringLiteral(" ") : shown;
     return {metrics.boundingRect(QRect(), Qt::TextSingleLine, measured).width(), metrics.height()};
 }
 
@@ -83,17 +94,17 @@ void Label::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
-    QString shown = text();
-    if (shown.size() > longText) {
+    QString painted = shown;
+    if (painted.size() > longText) {
         const int visibleRight = visibleRegion().boundingRect().right();
         const QFontMetrics metrics(font());
         qsizetype length = longText / 4;
-        while (length < shown.size() &&
-               metrics.boundingRect(QRect(), flags, shown.left(length)).width() <= visibleRight)
+        while (length < painted.size() &&
+               metrics.boundingRect(QRect(), flags, painted.left(length)).width() <= visibleRight)
             length *= 2;
-        shown.truncate(length);
+        painted.truncate(length);
     }
-    painter.drawText(rect(), flags, shown);
+    painter.drawText(rect(), flags, painted);
 }
 
 PictureSource::PictureSource(const QString &resource, const QColor &underlay)

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QGroupBox>
-#include <QLabel>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -11,16 +10,18 @@
 #include <vector>
 
 // A one-line label that keeps its top-left corner and takes the size of its
-// text, as the window's labels must: setting a text never moves anything.
-class Label : public QLabel
+// text, as the window's labels must: setting a text never moves anything. It
+// owns its text, so no way of setting one can skip the resize.
+class Label : public QWidget
 {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+
 public:
     explicit Label(QWidget *parent);
 
-    // Hides QLabel::setText on purpose: every label of the window is held as a
-    // Label, so every text it gets resizes it.
-    void setText(const QString &text);
-    void fitToText();
+    const QString &text() const { return shown; }
+    Q_INVOKABLE void setText(const QString &text);
 
     // One line in the label's own font, whatever the text holds: a pasted
     // line break, or a glyph from a taller fallback font, never makes the
@@ -29,12 +30,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fitToText();
+
+    QString shown;
 };
 
 // One of the two pages: a panel whose frame and caption lie under its backdrop
 // picture and are never seen, not even where the picture leaves a gap.
 class Page : public QGroupBox
 {
+    Q_OBJECT
+
 public:
     Page(const QString &caption, QWidget *parent) : QGroupBox(caption, parent) {}
 
@@ -72,6 +81,8 @@ private:
 // the control and to its containers.
 class Picture : public QWidget
 {
+    Q_OBJECT
+
 public:
     Picture(std::shared_ptr<PictureSource> source, QWidget *parent);
 

@@ -141,9 +141,7 @@ constexpr PanelSpec pages[] = {
     {&TForm1::GroupBox,  "GroupBox",   0,   0,  713,  505,  u"Приветствие",    Tnr(13, BI, Ink::Grey)},
 };
 
-constexpr PictureSpec welcomePictures[] = {
-    {&TForm1::Image2, "Image2", 0, 0, 721, 497, Backdrop, true},
-};
+constexpr PictureSpec welcomeBackdrop{&TForm1::Image2, "Image2", 0, 0, 721, 497, Backdrop, true};
 
 constexpr LabelSpec welcomeLabels[] = {
     {&TForm1::Label2,  "Label2",  128, 104, u" Не большое вступление, перед тем как начать,",              Tnr(19, B)},
@@ -157,9 +155,7 @@ constexpr LabelSpec welcomeLabels[] = {
     {&TForm1::Label17, "Label17", 264,  72, u"Приветствую!!!",                                              Tnr(24, BIU, Ink::Red)},
 };
 
-constexpr ButtonSpec welcomeButtons[] = {
-    {&TForm1::Button2, "Button2", 272, 352, 153, 49, u"Вперед!!!", Tnr(21, BIU, Ink::Red)},
-};
+constexpr ButtonSpec forwardButton{&TForm1::Button2, "Button2", 272, 352, 153, 49, u"Вперед!!!", Tnr(21, BIU, Ink::Red)};
 
 constexpr QRect nameField{472, 440, 161, 24};
 
@@ -168,10 +164,8 @@ constexpr PictureSpec testPictures[] = {
     {&TForm1::Image1, "Image1", 480, 136, 265, 329, Card,     false},
 };
 
-// Created after the example rows' labels.
-constexpr LabelSpec testLabelsBeforeMarks[] = {
-    {&TForm1::Label1,  "Label1",   48,  40, u"Вычислите результат и впишите его в поле для ввода ответа.", Tnr(21, BI)},
-};
+// Created after the example rows' labels, then come the marks.
+constexpr LabelSpec instructionLabel{&TForm1::Label1, "Label1", 48, 40, u"Вычислите результат и впишите его в поле для ввода ответа.", Tnr(21, BI)};
 constexpr LabelSpec testLabelsAfterMarks[] = {
     {&TForm1::Label9,  "Label9",   40,  72, u"Примеры",                                 Tnr(16, BI), true},
     {&TForm1::Label11, "Label11", 352,  72, u"Правильные ответы",                       Tnr(16, BI)},
@@ -192,7 +186,7 @@ constexpr LabelSpec gradeLabels[] = {
 
 // The example rows. Columns share their left edges from row to row; the tops
 // follow from the row top: minus 16 higher, equals 8 higher, mark 8 lower.
-struct RowSpec {
+struct RowLayout {
     LabelMember first;  const char *firstName;
     LabelMember second; const char *secondName;
     QLineEdit *TForm1::*answer; const char *answerName;
@@ -202,7 +196,7 @@ struct RowSpec {
     int correctLeft, correctTop; // inside the answers panel
 };
 
-constexpr RowSpec exampleRows[] = {
+constexpr RowLayout rowLayouts[] = {
     {&TForm1::L10, "L10", &TForm1::L20, "L20", &TForm1::E20,    "E20",    &TForm1::L50, "L50", &TForm1::L30, "L30", 104, 8,   8},
     {&TForm1::L11, "L11", &TForm1::L21, "L21", &TForm1::E21,    "E21",    &TForm1::L51, "L51", &TForm1::L31, "L31", 136, 8,  40},
     {&TForm1::L12, "L12", &TForm1::L22, "L22", &TForm1::E22,    "E22",    &TForm1::L52, "L52", &TForm1::L32, "L32", 168, 8,  72},
@@ -232,8 +226,8 @@ constexpr FontSpec correctFont = Tnr(21, BIU, Ink::Red);
 constexpr int operandCreationOrder[] = {0, 1, 2, 3, 8, 4, 5, 6, 7, 9};
 constexpr int correctCreationOrder[] = {1, 0, 2, 3, 8, 4, 5, 6, 7, 9};
 constexpr int answerCreationOrder[] = {0, 1, 2, 3, 4, 5, 9, 8, 7, 6};
-// The focus visits rows 1 to 6, then 10, 9, 8 and 7: the same order.
-constexpr const int (&answerFocusOrder)[10] = answerCreationOrder;
+// The focus visits rows 1 to 6, then 10, 9, 8 and 7.
+constexpr int answerFocusOrder[] = {0, 1, 2, 3, 4, 5, 9, 8, 7, 6};
 // clang-format on
 
 constexpr int clientWidth = 712;
@@ -253,78 +247,30 @@ Label *makeLabel(QWidget *parent, const char *name, QPoint position, const QStri
     return label;
 }
 
-} // namespace
+// ---- Controls from their table rows -----------------------------------------
 
-// ---- Construction -----------------------------------------------------------
-
-TForm1::TForm1(SeedSource seedSource)
-    : seedSource(seedSource ? seedSource : &platform::calendarSeconds),
-      separator(platform::regionalDecimalSeparator()), operandSeparator(separator)
+void createPicture(TForm1 *form, PictureCache &cache, QWidget *parent, const PictureSpec &spec)
 {
-    createWindow();
-    createTestPage();
-    createWelcomePage();
-    createTimer();
-    createMenu();
-    setFocusOrder();
-    describeForAccessibility();
-    connectHandlers();
-    platform::runGuarded(this, [this] { FormCreate(this); });
+    // A backdrop lies on its white page; the card lets the backdrop show.
+    const QColor underlay = spec.onWhitePage ? white : QColor(Qt::transparent);
+    auto *picture = new Picture(cache.source(QLatin1String(spec.resource), underlay), parent);
+    picture->setObjectName(QLatin1String(spec.name));
+    picture->setGeometry(spec.left, spec.top, spec.width, spec.height);
+    picture->reserveExtent();
+    form->*spec.member = picture;
 }
 
-void TForm1::createWindow()
+void createLabel(TForm1 *form, QWidget *parent, const LabelSpec &spec)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Математика для 5-6 классов"));
-    setWindowIcon(platform::programIcon());
-    // Fixed single border: minimise and close, no maximise, no resizing.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(clientWidth, clientHeight);
-    client->setFont(fontOf(Mss(11, Regular)));
-    setCentralWidget(client);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    for (const PanelSpec &page : pages) {
-        auto *box = new Page(page.caption.toString(), client);
-        box->setObjectName(QLatin1String(page.name));
-        box->setGeometry(page.left, page.top, page.width, page.height);
-        applyFont(box, page.font, QPalette::WindowText);
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Text, colourOf(page.font.ink));
-        box->setPalette(palette);
-        paintBackground(box, white);
-        this->*page.member = box;
-    }
-}
-
-namespace {
-
-void createPictures(TForm1 *form, PictureCache &cache, QWidget *parent,
-                    std::initializer_list<PictureSpec> specs)
-{
-    for (const PictureSpec &spec : specs) {
-        // A backdrop lies on its white page; the card lets the backdrop show.
-        const QColor underlay = spec.onWhitePage ? white : QColor(Qt::transparent);
-        auto *picture = new Picture(cache.source(QLatin1String(spec.resource), underlay), parent);
-        picture->setObjectName(QLatin1String(spec.name));
-        picture->setGeometry(spec.left, spec.top, spec.width, spec.height);
-        picture->reserveExtent();
-        form->*spec.member = picture;
-    }
+    form->*spec.member = makeLabel(parent, spec.name, {spec.left, spec.top}, spec.text.toString(),
+                                   spec.font, spec.highlightBackground ? highlight : white);
 }
 
 template <std::size_t N>
 void createLabels(TForm1 *form, QWidget *parent, const LabelSpec (&specs)[N])
 {
-    for (const LabelSpec &spec : specs) {
-        form->*spec.member =
-            makeLabel(parent, spec.name, {spec.left, spec.top}, spec.text.toString(), spec.font,
-                      spec.highlightBackground ? highlight : white);
-    }
+    for (const LabelSpec &spec : specs)
+        createLabel(form, parent, spec);
 }
 
 QPushButton *createButton(TForm1 *form, QWidget *parent, const ButtonSpec &spec)
@@ -369,20 +315,69 @@ QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
 
 } // namespace
 
+// ---- Construction -----------------------------------------------------------
+
+TForm1::TForm1(SeedSource seedSource)
+    : seedSource(seedSource ? seedSource : &platform::calendarSeconds),
+      separator(platform::regionalDecimalSeparator()), operandSeparator(separator)
+{
+    createWindow();
+    createTestPage();
+    createWelcomePage();
+    createTimer();
+    createMenu();
+    collectExampleRows();
+    requireEveryControl();
+    setFocusOrder();
+    describeForAccessibility();
+    connectHandlers();
+    platform::runGuarded(this, [this] { FormCreate(this); });
+}
+
+void TForm1::createWindow()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Математика для 5-6 классов"));
+    setWindowIcon(platform::programIcon());
+    // Fixed single border: minimise and close, no maximise, no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(clientWidth, clientHeight);
+    client->setFont(fontOf(Mss(11, Regular)));
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (const PanelSpec &page : pages) {
+        auto *box = new Page(page.caption.toString(), client);
+        box->setObjectName(QLatin1String(page.name));
+        box->setGeometry(page.left, page.top, page.width, page.height);
+        applyFont(box, page.font, QPalette::WindowText);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Text, colourOf(page.font.ink));
+        box->setPalette(palette);
+        paintBackground(box, white);
+        this->*page.member = box;
+    }
+}
+
 void TForm1::createWelcomePage()
 {
-    createPictures(this, pictures, GroupBox, {welcomePictures[0]});
+    createPicture(this, pictures, GroupBox, welcomeBackdrop);
     createLabels(this, GroupBox, welcomeLabels);
-    createButton(this, GroupBox, welcomeButtons[0]);
+    createButton(this, GroupBox, forwardButton);
     Edit1 = createEdit(GroupBox, "Edit1", nameField);
 }
 
 void TForm1::createTestPage()
 {
-    createPictures(this, pictures, GroupBox4, {testPictures[0], testPictures[1]});
+    for (const PictureSpec &picture : testPictures)
+        createPicture(this, pictures, GroupBox4, picture);
     createExampleRows();
-    createLabels(this, GroupBox4, testLabelsBeforeMarks);
-    for (const RowSpec &row : exampleRows) {
+    createLabel(this, GroupBox4, instructionLabel);
+    for (const RowLayout &row : rowLayouts) {
         this->*row.mark =
             makeLabel(GroupBox4, row.markName, {columns.markLeft, row.top + columns.markDrop},
                       QString(), markFont, white);
@@ -393,7 +388,7 @@ void TForm1::createTestPage()
     createButton(this, GroupBox4, finishButton);
     createGradePanel();
     for (const int k : answerCreationOrder) {
-        const RowSpec &row = exampleRows[k];
+        const RowLayout &row = rowLayouts[k];
         this->*row.answer =
             createEdit(GroupBox4, row.answerName,
                        {columns.answerLeft, row.top, columns.answerWidth, columns.answerHeight});
@@ -404,21 +399,21 @@ void TForm1::createTestPage()
 void TForm1::createExampleRows()
 {
     for (const int k : operandCreationOrder) {
-        makeLabel(GroupBox4, "", {columns.minusLeft, exampleRows[k].top - columns.minusRise},
+        makeLabel(GroupBox4, "", {columns.minusLeft, rowLayouts[k].top - columns.minusRise},
                   QStringLiteral("-"), minusFont, white);
     }
     for (const int k : operandCreationOrder) {
-        makeLabel(GroupBox4, "", {columns.equalsLeft, exampleRows[k].top - columns.equalsRise},
+        makeLabel(GroupBox4, "", {columns.equalsLeft, rowLayouts[k].top - columns.equalsRise},
                   QStringLiteral("="), equalsFont, white);
     }
     // Placeholder texts until the examples are drawn.
     for (const int k : operandCreationOrder) {
-        const RowSpec &row = exampleRows[k];
+        const RowLayout &row = rowLayouts[k];
         this->*row.first = makeLabel(GroupBox4, row.firstName, {columns.firstLeft, row.top},
                                      QStringLiteral("1"), operandFont, white);
     }
     for (const int k : operandCreationOrder) {
-        const RowSpec &row = exampleRows[k];
+        const RowLayout &row = rowLayouts[k];
         this->*row.second = makeLabel(GroupBox4, row.secondName, {columns.secondLeft, row.top},
                                       QStringLiteral("1"), operandFont, white);
     }
@@ -428,7 +423,7 @@ void TForm1::createAnswersPanel()
 {
     createPanel(this, GroupBox4, answersPanel);
     for (const int k : correctCreationOrder) {
-        const RowSpec &row = exampleRows[k];
+        const RowLayout &row = rowLayouts[k];
         this->*row.correct =
             makeLabel(GroupBox1, row.correctName, {row.correctLeft, row.correctTop}, QString(),
                       correctFont, white);
@@ -486,7 +481,7 @@ void TForm1::setFocusOrder()
         previous = widget;
     }
     for (const int k : answerFocusOrder) {
-        QWidget *field = this->*exampleRows[k].answer;
+        QWidget *field = this->*rowLayouts[k].answer;
         setTabOrder(previous, field);
         previous = field;
     }
@@ -502,15 +497,12 @@ void TForm1::describeForAccessibility()
     // Labels keep their text as their accessible name; the description says
     // what the text is.
     Edit1->setAccessibleName(QStringLiteral("Имя ученика"));
-    const auto controls = rows();
-    for (std::size_t k = 0; k < controls.size(); ++k) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
         const int n = int(k) + 1;
-        controls[k].first->setAccessibleDescription(
-            QStringLiteral("Пример %1, уменьшаемое").arg(n));
-        controls[k].second->setAccessibleDescription(
-            QStringLiteral("Пример %1, вычитаемое").arg(n));
-        controls[k].mark->setAccessibleDescription(QStringLiteral("Пример %1, отметка").arg(n));
-        controls[k].correct->setAccessibleDescription(
+        rows[k].first->setAccessibleDescription(QStringLiteral("Пример %1, уменьшаемое").arg(n));
+        rows[k].second->setAccessibleDescription(QStringLiteral("Пример %1, вычитаемое").arg(n));
+        rows[k].mark->setAccessibleDescription(QStringLiteral("Пример %1, отметка").arg(n));
+        rows[k].correct->setAccessibleDescription(
             QStringLiteral("Пример %1, правильный ответ").arg(n));
     }
     Label13->setAccessibleDescription(QStringLiteral("Имя ученика"));
@@ -539,15 +531,34 @@ void TForm1::connectHandlers()
     on(About1, &QAction::triggered, &TForm1::About1Click);
 }
 
-std::array<TForm1::Row, 10> TForm1::rows() const
+void TForm1::collectExampleRows()
 {
-    std::array<Row, 10> result;
-    for (std::size_t k = 0; k < result.size(); ++k) {
-        const RowSpec &row = exampleRows[k];
-        result[k] = {this->*row.first, this->*row.second, this->*row.answer, this->*row.mark,
-                     this->*row.correct};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const RowLayout &row = rowLayouts[k];
+        rows[k] = {this->*row.first, this->*row.second, this->*row.answer, this->*row.mark,
+                   this->*row.correct};
     }
-    return result;
+}
+
+void TForm1::requireEveryControl() const
+{
+    // Every member, in declaration order: a control that a table forgot
+    // stops the program here rather than on the first handler that uses it.
+    const QObject *const members[] = {
+        Label2,    Label3,  Label4,   Label5,    Label6,  Label7,    Label8,    Button2, GroupBox,
+        Edit1,     Label12, Image2,   GroupBox4, Image1,  L10,       L11,       L12,     L13,
+        L18,       L14,     L15,      L16,       L17,     L19,       L20,       L21,     L22,
+        L23,       L28,     L24,      L25,       L26,     L27,       L29,       Label1,  L50,
+        L51,       L52,     L53,      L54,       L55,     L56,       L57,       L58,     L59,
+        Label9,    Label11, Label13,  Label14,   Label16, Button3,   GroupBox2, Label10, Label15,
+        GroupBox1, L30,     L31,      L32,       L33,     L38,       L34,       L35,     L36,
+        L37,       L39,     E20,      E21,       E22,     E23,       E24,       E25,     E29,
+        Edit28,    E27,     E26,      Button1,   Timer1,  MainMenu1, N1,        N4,      N3,
+        Pebble1,   N5,      Lantern1, Image3,    N8,      About1,    Label17};
+    for (std::size_t k = 0; k < std::size(members); ++k) {
+        if (!members[k])
+            qFatal("TForm1: control number %zu of the layout was never created", k + 1);
+    }
 }
 
 // ---- Handlers ---------------------------------------------------------------
@@ -564,27 +575,25 @@ void TForm1::writeExamples(std::uint32_t seed)
 {
     const quiz::Examples examples = quiz::drawExamples(seed);
     operandSeparator = separator;
-    const auto controls = rows();
-    for (std::size_t k = 0; k < controls.size(); ++k) {
-        const quiz::RowSpec &spec = quiz::rowSpecs[k];
-        controls[k].first->setText(
-            quiz::formatNumber(examples[k].first, spec.first.pattern, operandSeparator));
-        controls[k].second->setText(
-            quiz::formatNumber(examples[k].second, spec.second.pattern, operandSeparator));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const quiz::ExampleRule &rule = quiz::exampleRules[k];
+        rows[k].first->setText(
+            quiz::formatNumber(examples[k].first, rule.first.pattern, operandSeparator));
+        rows[k].second->setText(
+            quiz::formatNumber(examples[k].second, rule.second.pattern, operandSeparator));
         // A screen reader names each field by its example.
-        controls[k].answer->setAccessibleName(
-            QStringLiteral("Пример %1: %2 \u2212 %3")
-                .arg(k + 1)
-                .arg(controls[k].first->text(), controls[k].second->text()));
+        rows[k].answer->setAccessibleName(QStringLiteral("Пример %1: %2 \u2212 %3")
+                                              .arg(k + 1)
+                                              .arg(rows[k].first->text(), rows[k].second->text()));
     }
 }
 
 QString TForm1::correctAnswerOf(std::size_t k) const
 {
-    const Row row = rows()[k];
+    const ExampleRow &row = rows[k];
     const quiz::CorrectAnswer answer =
         quiz::correctAnswer(row.first->text(), row.second->text(), operandSeparator,
-                            quiz::rowSpecs[k].answer, separator);
+                            quiz::exampleRules[k].answer, separator);
     if (!answer.ok())
         throw std::runtime_error("Invalid variant type conversion");
     return answer.text;
@@ -604,17 +613,16 @@ void TForm1::Button1Click(QObject *)
     GroupBox2->show();
     Label13->setText(Edit1->text());
 
-    const auto controls = rows();
-    for (std::size_t k = 0; k < controls.size(); ++k) {
-        controls[k].correct->setText(correctAnswerOf(k));
-        controls[k].mark->setText(
-            quiz::markText(quiz::markFor(controls[k].answer->text(), controls[k].correct->text())));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        rows[k].correct->setText(correctAnswerOf(k));
+        rows[k].mark->setText(
+            quiz::markText(quiz::markFor(rows[k].answer->text(), rows[k].correct->text())));
     }
     int score = 0;
-    for (const Row &row : controls)
+    for (const ExampleRow &row : rows)
         score += quiz::markFor(row.answer->text(), row.correct->text()) == quiz::Mark::Right;
     const quiz::Grade grade = quiz::gradeFor(score);
-    Label10->setText(grade.grade);
+    Label10->setText(grade.text);
     Label15->setText(grade.comment);
 }
 

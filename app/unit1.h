@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls.h"
+#include "examples.h"
 #include "numbertext.h"
 
 #include <QAction>
@@ -17,6 +18,8 @@
 
 class TForm1 : public QMainWindow
 {
+    Q_OBJECT
+
 public:
     using SeedSource = std::uint32_t (*)();
 
@@ -25,36 +28,43 @@ public:
 
     // The controls, public as the window's layout is: the handlers and the
     // tests reach the window only through them.
-    Label *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8;
-    QPushButton *Button2;
-    QGroupBox *GroupBox;
-    QLineEdit *Edit1;
-    Label *Label12;
-    Picture *Image2;
-    QGroupBox *GroupBox4;
-    Picture *Image1;
-    Label *L10, *L11, *L12, *L13, *L18, *L14, *L15, *L16, *L17, *L19;
-    Label *L20, *L21, *L22, *L23, *L28, *L24, *L25, *L26, *L27, *L29;
-    Label *Label1;
-    Label *L50, *L51, *L52, *L53, *L54, *L55, *L56, *L57, *L58, *L59;
-    Label *Label9, *Label11, *Label13, *Label14, *Label16;
-    QPushButton *Button3;
-    QGroupBox *GroupBox2;
-    Label *Label10, *Label15;
-    QGroupBox *GroupBox1;
-    Label *L30, *L31, *L32, *L33, *L38, *L34, *L35, *L36, *L37, *L39;
-    QLineEdit *E20, *E21, *E22, *E23, *E24, *E25, *E29, *Edit28, *E27, *E26;
-    QPushButton *Button1;
-    QTimer *Timer1;
-    QMenuBar *MainMenu1;
-    QMenu *N1;
-    QAction *N4;
-    QMenu *N3;
-    QAction *Pebble1, *N5, *Lantern1;
-    Picture *Image3;
-    QMenu *N8;
-    QAction *About1;
-    Label *Label17;
+    Label *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
+          *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QGroupBox *GroupBox = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    Label *Label12 = nullptr;
+    Picture *Image2 = nullptr;
+    QGroupBox *GroupBox4 = nullptr;
+    Picture *Image1 = nullptr;
+    Label *L10 = nullptr, *L11 = nullptr, *L12 = nullptr, *L13 = nullptr, *L18 = nullptr,
+          *L14 = nullptr, *L15 = nullptr, *L16 = nullptr, *L17 = nullptr, *L19 = nullptr;
+    Label *L20 = nullptr, *L21 = nullptr, *L22 = nullptr, *L23 = nullptr, *L28 = nullptr,
+          *L24 = nullptr, *L25 = nullptr, *L26 = nullptr, *L27 = nullptr, *L29 = nullptr;
+    Label *Label1 = nullptr;
+    Label *L50 = nullptr, *L51 = nullptr, *L52 = nullptr, *L53 = nullptr, *L54 = nullptr,
+          *L55 = nullptr, *L56 = nullptr, *L57 = nullptr, *L58 = nullptr, *L59 = nullptr;
+    Label *Label9 = nullptr, *Label11 = nullptr, *Label13 = nullptr, *Label14 = nullptr,
+          *Label16 = nullptr;
+    QPushButton *Button3 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    Label *Label10 = nullptr, *Label15 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    Label *L30 = nullptr, *L31 = nullptr, *L32 = nullptr, *L33 = nullptr, *L38 = nullptr,
+          *L34 = nullptr, *L35 = nullptr, *L36 = nullptr, *L37 = nullptr, *L39 = nullptr;
+    QLineEdit *E20 = nullptr, *E21 = nullptr, *E22 = nullptr, *E23 = nullptr, *E24 = nullptr,
+              *E25 = nullptr, *E29 = nullptr, *Edit28 = nullptr, *E27 = nullptr, *E26 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *N1 = nullptr;
+    QAction *N4 = nullptr;
+    QMenu *N3 = nullptr;
+    QAction *Pebble1 = nullptr, *N5 = nullptr, *Lantern1 = nullptr;
+    Picture *Image3 = nullptr;
+    QMenu *N8 = nullptr;
+    QAction *About1 = nullptr;
+    Label *Label17 = nullptr;
 
     void FormCreate(QObject *Sender);
     void Button1Click(QObject *Sender);
@@ -66,13 +76,14 @@ public:
     void About1Click(QObject *Sender);
     void Button2Click(QObject *Sender);
 
-    // The controls of one example, in row order 1..10.
-    struct Row {
-        Label *first, *second;
-        QLineEdit *answer;
-        Label *mark, *correct;
+    // The controls of one example.
+    struct ExampleRow {
+        Label *first = nullptr, *second = nullptr;
+        QLineEdit *answer = nullptr;
+        Label *mark = nullptr, *correct = nullptr;
     };
-    std::array<Row, 10> rows() const;
+    // Rows 1..10, top to bottom.
+    const std::array<ExampleRow, quiz::rowCount> &exampleRows() const { return rows; }
 
     QChar decimalSeparator() const { return separator; }
 
@@ -88,6 +99,8 @@ private:
     void createGradePanel();
     void createMenu();
     void createTimer();
+    void collectExampleRows();
+    void requireEveryControl() const;
     void setFocusOrder();
     void describeForAccessibility();
     void connectHandlers();
@@ -99,7 +112,8 @@ private:
     void hideWithoutPassingFocus(QWidget *widget);
 
     PictureCache pictures;
-    SeedSource seedSource;
+    std::array<ExampleRow, quiz::rowCount> rows{};
+    SeedSource seedSource = nullptr;
     QChar separator;
     // The operand labels are read back with the separator they were written
     // with, whatever the regional settings say by the time of the check.

@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
         TForm1 Form1;
         Form1.Edit1->setText(typed);
         Form1.Button2Click(Form1.Button2);
-        for (const TForm1::Row &row : Form1.rows())
+        for (const TForm1::ExampleRow &row : Form1.exampleRows())
             row.answer->setText(typed);
         bench::waitForFirstFrame(&Form1);
 

@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace bench
-{
+namespace bench {
 
 inline long long monotonicNanoseconds()
 {
@@ -25,6 +24,8 @@ inline long long monotonicNanoseconds()
 // pass has finished and the backing store has been flushed to the screen.
 class FirstFrame : public QObject
 {
+    Q_OBJECT
+
 public:
     FirstFrame(QWidget *window, bool quitAfterwards)
         : window(window), quitAfterwards(quitAfterwards)

@@ -27,12 +27,8 @@ int main(int argc, char *argv[])
         Form1.Button2Click(Form1.Button2);
     bench::waitForFirstFrame(&Form1);
     if (!pictures) {
-        // Picture has no meta-object of its own, so findChildren<Picture *>
-        // would match every widget.
-        for (QWidget *widget : Form1.findChildren<QWidget *>()) {
-            if (auto *picture = dynamic_cast<Picture *>(widget))
-                picture->hide();
-        }
+        for (Picture *picture : Form1.findChildren<Picture *>())
+            picture->hide();
     }
     // QWidget::repaint() of the window repaints only what the backing store
     // thinks is dirty; rendering the window paints every control it shows,

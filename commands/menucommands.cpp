@@ -32,7 +32,6 @@ void TForm1::N4Click(QObject *)
         return;
     hideWithoutPassingFocus(GroupBox);
     GroupBox1->show();
-    const auto controls = rows();
-    for (std::size_t k = 0; k < controls.size(); ++k)
-        controls[k].correct->setText(correctAnswerOf(k));
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        rows[k].correct->setText(correctAnswerOf(k));
 }

@@ -26,7 +26,7 @@ public:
         return std::uniform_int_distribution<int>(range.lo, range.hi)(engine);
     }
 
-    Digits operand(const OperandSpec &spec)
+    Digits operand(const OperandRule &spec)
     {
         Digits d;
         d.ones = digit(spec.ones);
@@ -47,8 +47,8 @@ std::array<DrawnDigits, rowCount> drawDigits(std::uint32_t seed)
     Draw draw(seed);
     std::array<DrawnDigits, rowCount> rows;
     for (int k = 0; k < rowCount; ++k) {
-        rows[k].first = draw.operand(rowSpecs[k].first);
-        rows[k].second = draw.operand(rowSpecs[k].second);
+        rows[k].first = draw.operand(exampleRules[k].first);
+        rows[k].second = draw.operand(exampleRules[k].second);
     }
     return rows;
 }

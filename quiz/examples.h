@@ -17,18 +17,18 @@ struct DigitRange {
 
 // Place values are ones, tenths, hundredths and thousandths. Row 9's first
 // operand lets its thousandths run up to 11, carrying into the hundredths.
-struct OperandSpec {
+struct OperandRule {
     DigitRange ones, tenths, hundredths, thousandths;
     Pattern pattern;
 };
 
-struct RowSpec {
-    OperandSpec first, second;
+struct ExampleRule {
+    OperandRule first, second;
     Pattern answer;
 };
 
 // clang-format off
-inline constexpr std::array<RowSpec, rowCount> rowSpecs{{
+inline constexpr std::array<ExampleRule, rowCount> exampleRules{{
     //  first: ones    tenths  hundr.  thous.   pattern                second: ones tenths hundr. thous.  pattern               answer
     {{{6, 9}, {6, 8}, {0, 0}, {0, 0},  Pattern::Tenths},      {{1, 4}, {1, 4}, {0, 0}, {0, 0}, Pattern::Tenths},      Pattern::Tenths},
     {{{6, 9}, {0, 0}, {6, 8}, {0, 0},  Pattern::Hundredths},  {{1, 4}, {0, 0}, {0, 0}, {0, 0}, Pattern::Whole},       Pattern::Hundredths},

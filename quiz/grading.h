@@ -28,8 +28,9 @@ enum class Mark { Wrong, Right };
 Mark markFor(QStringView typed, QStringView correct);
 QString markText(Mark mark);
 
+// What the grade panel shows: the grade itself and the comment on it.
 struct Grade {
-    QString grade;
+    QString text;
     QString comment;
 };
 

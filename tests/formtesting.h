@@ -73,7 +73,7 @@ constexpr int answerDecimals[10] = {1, 2, 2, 2, 2, 1, 2, 2, 3, 3};
 inline QString expectedAnswer(const TForm1 &form, int k, QChar operandSeparator,
                               QChar answerSeparator)
 {
-    const auto row = form.rows()[std::size_t(k)];
+    const auto row = form.exampleRows()[std::size_t(k)];
     return decimalText(thousandths(row.first->text(), operandSeparator) -
                            thousandths(row.second->text(), operandSeparator),
                        answerDecimals[k], answerSeparator);

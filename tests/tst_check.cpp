@@ -54,7 +54,7 @@ void TestCheck::verifyChecked()
     QVERIFY(!form->GroupBox1->isHidden());
     QVERIFY(!form->GroupBox2->isHidden());
     for (int k = 0; k < 10; ++k)
-        QCOMPARE(form->rows()[k].correct->text(), expectedAnswer(*form, k, u',', u','));
+        QCOMPARE(form->exampleRows()[k].correct->text(), expectedAnswer(*form, k, u',', u','));
 }
 
 void TestCheck::grade_data()
@@ -85,7 +85,7 @@ void TestCheck::grade()
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     QTest::mouseClick(form->Edit1, Qt::LeftButton);
     typeText(form->Edit1, QStringLiteral("Петя Иванов"));
-    const auto rows = form->rows();
+    const auto rows = form->exampleRows();
     for (int k = 0; k < 10; ++k) {
         QString answer = expectedAnswer(*form, k, u',', u',');
         if (wrongRows.contains(k))
@@ -137,7 +137,7 @@ void TestCheck::exactComparison()
     QFETCH(QString, correct);
     QFETCH(bool, right);
 
-    const auto rows = form->rows();
+    const auto rows = form->exampleRows();
     rows[row].first->setText(first);
     rows[row].second->setText(second);
     rows[row].answer->setText(typed);
@@ -211,7 +211,7 @@ void TestCheck::expiryOnTheWelcomePage()
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     QVERIFY(form->GroupBox->isHidden());
     QVERIFY(form->Button1->isHidden());
-    for (const TForm1::Row &row : form->rows())
+    for (const TForm1::ExampleRow &row : form->exampleRows())
         QCOMPARE(row.mark->text(), QStringLiteral("не верно"));
     QCOMPARE(form->Label10->text(), QStringLiteral("2..."));
     QCOMPARE(form->Label15->text(), QStringLiteral("эх!.. вот я в ваши годы..."));
@@ -227,7 +227,7 @@ void TestCheck::separatorChangedBeforeTheCheck()
     BoxWatcher watcher(Qt::Key_Return);
     pressCheck();
     QVERIFY(watcher.seen.empty());
-    const auto rows = form->rows();
+    const auto rows = form->exampleRows();
     for (int k = 0; k < 10; ++k)
         QCOMPARE(rows[k].correct->text(), expectedAnswer(*form, k, u',', u'.'));
     QCOMPARE(rows[0].mark->text(), QStringLiteral(" Отлично)!!!"));
@@ -252,7 +252,7 @@ void TestCheck::hostileText()
     QFETCH(QString, text);
     form->Button2Click(form->Button2);
     form->Edit1->setText(text);
-    for (const TForm1::Row &row : form->rows())
+    for (const TForm1::ExampleRow &row : form->exampleRows())
         row.answer->setText(text);
     const int lineHeight = form->Label13->height();
     const QPoint corner = form->Label13->pos();
@@ -262,7 +262,7 @@ void TestCheck::hostileText()
     QCOMPARE(form->Label13->text(), form->Edit1->text());
     QCOMPARE(form->Label13->pos(), corner);
     QCOMPARE(form->Label13->height(), lineHeight);
-    for (const TForm1::Row &row : form->rows())
+    for (const TForm1::ExampleRow &row : form->exampleRows())
         QCOMPARE(row.mark->text(), QStringLiteral("не верно"));
     QCOMPARE(form->Label10->text(), QStringLiteral("2..."));
     // The window does not grow with the text: the label is cut at its edge.

@@ -42,7 +42,7 @@ void TestCommands::cleanup()
 QStringList TestCommands::correctTexts() const
 {
     QStringList texts;
-    for (const TForm1::Row &row : form->rows())
+    for (const TForm1::ExampleRow &row : form->exampleRows())
         texts << row.correct->text();
     return texts;
 }
@@ -55,7 +55,7 @@ void TestCommands::revealOnTheWelcomePage()
     QVERIFY(form->GroupBox2->isHidden());
     QVERIFY(!form->Button1->isHidden());
     QVERIFY(form->Timer1->isActive());
-    const auto rows = form->rows();
+    const auto rows = form->exampleRows();
     for (int k = 0; k < 10; ++k) {
         QCOMPARE(rows[k].correct->text(), expectedAnswer(*form, k, u',', u','));
         QVERIFY(rows[k].mark->text().isEmpty());

@@ -25,13 +25,13 @@ constexpr int seeds = 20000;
 // Every place of both operands of one row, with its range.
 struct Place {
     int Digits::*digit;
-    DigitRange OperandSpec::*range;
+    DigitRange OperandRule::*range;
 };
 constexpr Place places[] = {
-    {&Digits::ones, &OperandSpec::ones},
-    {&Digits::tenths, &OperandSpec::tenths},
-    {&Digits::hundredths, &OperandSpec::hundredths},
-    {&Digits::thousandths, &OperandSpec::thousandths},
+    {&Digits::ones, &OperandRule::ones},
+    {&Digits::tenths, &OperandRule::tenths},
+    {&Digits::hundredths, &OperandRule::hundredths},
+    {&Digits::thousandths, &OperandRule::thousandths},
 };
 
 } // namespace
@@ -44,7 +44,7 @@ void TestExamples::digitsStayInRangesAndReachEveryValue()
         const auto rows = drawDigits(seed);
         for (int k = 0; k < rowCount; ++k) {
             const Digits *operands[] = {&rows[k].first, &rows[k].second};
-            const OperandSpec *specs[] = {&rowSpecs[k].first, &rowSpecs[k].second};
+            const OperandRule *specs[] = {&exampleRules[k].first, &exampleRules[k].second};
             for (int o = 0; o < 2; ++o) {
                 for (int p = 0; p < 4; ++p) {
                     const int digit = operands[o]->*places[p].digit;
@@ -65,7 +65,7 @@ void TestExamples::digitsStayInRangesAndReachEveryValue()
     }
     for (int k = 0; k < rowCount; ++k) {
         for (int o = 0; o < 2; ++o) {
-            const OperandSpec &spec = o == 0 ? rowSpecs[k].first : rowSpecs[k].second;
+            const OperandRule &spec = o == 0 ? exampleRules[k].first : exampleRules[k].second;
             for (int p = 0; p < 4; ++p) {
                 const DigitRange range = spec.*places[p].range;
                 QVERIFY2(int(seen[k][o][p].size()) == range.hi - range.lo + 1,

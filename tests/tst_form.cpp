@@ -58,6 +58,11 @@ void TestForm::cleanup()
 void TestForm::window()
 {
     QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+    // Every control type knows its own class, so look-ups by type find it.
+    QCOMPARE(form->metaObject()->className(), "TForm1");
+    QCOMPARE(form->findChildren<Picture *>().size(), 3);
+    QCOMPARE(form->findChildren<Label *>().size(), 77);
+    QCOMPARE(form->findChildren<Page *>().size(), 2);
     QCOMPARE(form->windowTitle(), QStringLiteral("Математика для 5-6 классов"));
     QCOMPARE(form->centralWidget()->size(), QSize(712, 499));
     QCOMPARE(form->centralWidget()->y(), form->menuBar()->height());
@@ -83,14 +88,17 @@ void TestForm::controls_data()
     QTest::addColumn<int>("pixels");
     QTest::addColumn<QString>("style"); // B, I, U letters
     QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("drawn"); // its text is drawn at start, not fixed
 
     const QColor black(0, 0, 0), red(255, 0, 0), grey(128, 128, 128);
     const QString serif = QStringLiteral("Times New Roman");
     const QString sans = QStringLiteral("MS Sans Serif");
     auto row = [&](const char *name, const char *parent, QPoint position, const QString &text,
-                   const QString &family, int pixels, const char *style, const QColor &colour) {
+                   const QString &family, int pixels, const char *style, const QColor &colour,
+                   bool drawn = false) {
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << position
-                            << text << family << pixels << QString::fromLatin1(style) << colour;
+                            << text << family << pixels << QString::fromLatin1(style) << colour
+                            << drawn;
     };
     // clang-format off
     row("Label2", "GroupBox", {128, 104}, " Не большое вступление, перед тем как начать,", serif, 19, "B", black);
@@ -117,8 +125,8 @@ void TestForm::controls_data()
     row("Label15", "GroupBox2", {4, 120}, "", serif, 16, "BI", black);
     row("GroupBox1", "GroupBox4", {392, 96}, "", serif, 19, "BI", red);
     // One row of each kind of the examples' controls, and the exceptions.
-    row("L10", "GroupBox4", {19, 104}, "", serif, 19, "BI", black);
-    row("L20", "GroupBox4", {123, 104}, "", serif, 19, "BI", black);
+    row("L10", "GroupBox4", {19, 104}, "", serif, 19, "BI", black, true);
+    row("L20", "GroupBox4", {123, 104}, "", serif, 19, "BI", black, true);
     row("E20", "GroupBox4", {192, 104}, "", serif, 19, "BI", red);
     row("L50", "GroupBox4", {280, 112}, "", serif, 19, "BI", red);
     row("L30", "GroupBox1", {8, 8}, "", serif, 21, "BIU", red);
@@ -140,15 +148,15 @@ void TestForm::controls()
     QFETCH(int, pixels);
     QFETCH(QString, style);
     QFETCH(QColor, colour);
+    QFETCH(bool, drawn);
 
     auto *widget = form->findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->pos(), position);
-    if (!name.startsWith(u'L') || name.startsWith(u"La") || name.startsWith(u"L3") ||
-        name.startsWith(u"L5")) {
+    if (!drawn) {
         QString shown;
-        if (auto *label = qobject_cast<QLabel *>(widget))
+        if (auto *label = qobject_cast<Label *>(widget))
             shown = label->text();
         else if (auto *button = qobject_cast<QPushButton *>(widget))
             shown = button->text();
@@ -185,7 +193,7 @@ void TestForm::labelsFitTheirText()
                  {"Label1", {590, 24}}, {"Label9", {66, 19}},   {"Label14", {84, 22}},
                  {"Label13", {5, 21}},  {"Label10", {24, 109}}, {"Label15", {4, 19}}};
     for (const auto &expected : sizes) {
-        auto *label = form->findChild<QLabel *>(QLatin1String(expected.name));
+        auto *label = form->findChild<Label *>(QLatin1String(expected.name));
         QVERIFY(label);
         const QSize size = label->size();
         const QString what = QStringLiteral("%1 is %2x%3")
@@ -196,7 +204,6 @@ void TestForm::labelsFitTheirText()
                  qPrintable(what));
         QVERIFY2(qAbs(size.height() - expected.size.height()) <= 4, qPrintable(what));
         QVERIFY(label->autoFillBackground());
-        QCOMPARE(label->textFormat(), Qt::PlainText);
     }
     // A new text grows the label to the right from the same corner.
     const QPoint corner = form->L50->pos();
@@ -204,6 +211,12 @@ void TestForm::labelsFitTheirText()
     QCOMPARE(form->L50->pos(), corner);
     QCOMPARE(form->L50->size(), form->L50->sizeHint());
     QVERIFY(form->L50->width() > 60);
+    // So does a text set through the meta-object, as a script or a binding
+    // would set it.
+    QVERIFY(QMetaObject::invokeMethod(form->L51, "setText", Q_ARG(QString, form->L50->text())));
+    QCOMPARE(form->L51->size(), form->L50->size());
+    QVERIFY(form->L52->setProperty("text", form->L50->text()));
+    QCOMPARE(form->L52->size(), form->L50->size());
 }
 
 void TestForm::pupilTextMayUseAnyFace()
@@ -225,7 +238,7 @@ void TestForm::stacking()
     qsizetype firstActive = pageChildren.size();
     for (qsizetype i = 0; i < pageChildren.size(); ++i) {
         QObject *child = pageChildren[i];
-        if (qobject_cast<QLabel *>(child) || dynamic_cast<Picture *>(child))
+        if (qobject_cast<Label *>(child) || qobject_cast<Picture *>(child))
             lastPassive = i;
         else if (qobject_cast<QWidget *>(child))
             firstActive = qMin(firstActive, i);
@@ -279,7 +292,7 @@ void TestForm::startState()
     QVERIFY(!form->Button1->isHidden());
     QVERIFY(form->Timer1->isActive());
     QCOMPARE(form->Timer1->interval(), 600000);
-    for (const TForm1::Row &row : form->rows()) {
+    for (const TForm1::ExampleRow &row : form->exampleRows()) {
         QVERIFY(row.answer->text().isEmpty());
         QVERIFY(row.mark->text().isEmpty());
     }
@@ -292,9 +305,9 @@ void TestForm::startState()
 void TestForm::examplesFollowTheSeedAndSeparator()
 {
     const quiz::Examples drawn = quiz::drawExamples(fixedSeed());
-    const auto controls = form->rows();
+    const auto controls = form->exampleRows();
     for (int k = 0; k < 10; ++k) {
-        const quiz::RowSpec &spec = quiz::rowSpecs[std::size_t(k)];
+        const quiz::ExampleRule &spec = quiz::exampleRules[std::size_t(k)];
         QCOMPARE(controls[k].first->text(),
                  quiz::formatNumber(drawn[k].first, spec.first.pattern, u','));
         QCOMPARE(controls[k].second->text(),
@@ -312,8 +325,9 @@ void TestForm::examplesFollowTheSeedAndSeparator()
     QStringList a, b, c;
     for (int k = 0; k < 10; ++k) {
         a << controls[k].first->text() << controls[k].second->text();
-        b << same.rows()[k].first->text() << same.rows()[k].second->text();
-        c << nextSecond.rows()[k].first->text() << nextSecond.rows()[k].second->text();
+        b << same.exampleRows()[k].first->text() << same.exampleRows()[k].second->text();
+        c << nextSecond.exampleRows()[k].first->text()
+          << nextSecond.exampleRows()[k].second->text();
     }
     QCOMPARE(b, a);
     QVERIFY(c != a);

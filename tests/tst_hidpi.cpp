@@ -2,6 +2,7 @@
 // The window on a display of twice the density (run with QT_SCALE_FACTOR=2):
 // everything twice as large, texts where they belong, pictures sharp.
 #include "controls.h"
+#include "formtesting.h"
 #include "unit1.h"
 
 #include <QImage>
@@ -15,19 +16,7 @@ namespace {
 
 constexpr qreal density = 2;
 
-std::uint32_t fixedSeed()
-{
-    return 1766265600u;
-}
-
-std::unique_ptr<TForm1> shownForm()
-{
-    auto form = std::make_unique<TForm1>(&fixedSeed);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    return form;
-}
+using formtesting::shownForm;
 
 bool isInk(QRgb pixel)
 {
@@ -127,7 +116,7 @@ void TestHiDpi::textsStayOnTheirLines()
     form->Button2->click();
     const QImage shot = form->grab().toImage();
     QCOMPARE(shot.size(), form->size() * density);
-    for (const TForm1::Row &row : form->rows()) {
+    for (const TForm1::ExampleRow &row : form->exampleRows()) {
         const QRect label(row.second->mapTo(form.get(), QPoint(0, 0)), row.second->size());
         const QString which = row.second->objectName() + QLatin1Char(' ') + row.second->text();
         QVERIFY2(inkIn(shot, toDevice(label)) > 0, qPrintable(which));

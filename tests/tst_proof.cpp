@@ -25,7 +25,7 @@ namespace {
 enum class Borrow { Never, Always, Sometimes };
 
 // Calls visit once for every combination of digits within the given ranges.
-void forEachDigits(const OperandSpec &spec, const std::function<void(const Digits &)> &visit)
+void forEachDigits(const OperandRule &spec, const std::function<void(const Digits &)> &visit)
 {
     for (int o = spec.ones.lo; o <= spec.ones.hi; ++o)
         for (int t = spec.tenths.lo; t <= spec.tenths.hi; ++t)
@@ -89,7 +89,7 @@ struct Tally {
 
 // The operand's text as the window shows it, checked against the exact
 // decimal and read back; returns the text.
-QString operandText(const Digits &digits, const OperandSpec &spec, QChar separator, Tally &tally)
+QString operandText(const Digits &digits, const OperandRule &spec, QChar separator, Tally &tally)
 {
     const float value = operandValue(digits);
     const QString text = formatNumber(value, spec.pattern, separator);
@@ -155,7 +155,7 @@ void TestProof::everyExample()
     QFETCH(Borrow, borrow);
     QFETCH(QList<int>, decimals);
 
-    const RowSpec &spec = rowSpecs[row];
+    const ExampleRule &spec = exampleRules[row];
     QCOMPARE(QList<int>({decimalsOf(spec.first.pattern), decimalsOf(spec.second.pattern),
                          decimalsOf(spec.answer)}),
              decimals);
