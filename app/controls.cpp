@@ -54,13 +54,13 @@ Label::Label(QWidget *parent) : QWidget(parent)
 {
     installAccessibility();
     setAutoFillBackground(true);
-    fitToText();
 }
 
 void Label::setText(const QString &text)
 {
     const bool changed = text != shown;
     shown = text;
+    hasText = true;
     fitToText();
     update();
     if (changed && accessibleName().isEmpty()) {
@@ -76,7 +76,9 @@ void Label::fitToText()
 
 void Label::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    // Before its first text a label has no size to keep; measuring then
+    // would only load fonts for nothing.
+    if (event->type() == QEvent::FontChange && hasText)
         fitToText();
     QWidget::changeEvent(event);
 }
@@ -110,6 +112,15 @@ void Label::paintEvent(QPaintEvent *)
 PictureSource::PictureSource(const QString &resource, const QColor &underlay)
     : name(resource), underlay(underlay)
 {}
+
+void PictureSource::reserve(QSize extent)
+{
+    const QSize grown = wanted.expandedTo(extent);
+    // A control laid out after the first rendering may need more of it.
+    if (grown != wanted)
+        rendered = QPixmap();
+    wanted = grown;
+}
 
 const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio)
 {

@@ -11,7 +11,8 @@
 
 // A one-line label that keeps its top-left corner and takes the size of its
 // text, as the window's labels must: setting a text never moves anything. It
-// owns its text, so no way of setting one can skip the resize.
+// owns its text, so no way of setting one can skip the resize; it takes its
+// size with its first text.
 class Label : public QWidget
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ private:
     void fitToText();
 
     QString shown;
+    bool hasText = false;
 };
 
 // One of the two pages: a panel whose frame and caption lie under its backdrop
@@ -45,7 +47,7 @@ class Page : public QGroupBox
     Q_OBJECT
 
 public:
-    Page(const QString &caption, QWidget *parent) : QGroupBox(caption, parent) {}
+    explicit Page(QWidget *parent) : QGroupBox(parent) {}
 
 protected:
     void paintEvent(QPaintEvent *) override {}
@@ -67,7 +69,7 @@ public:
     // Extents are logical sizes needed from the top-left corner. Every control
     // reserves its own when it is laid out, so one rendering serves all and
     // painting needs no geometry of its own.
-    void reserve(QSize extent) { wanted = wanted.expandedTo(extent); }
+    void reserve(QSize extent);
     const QPixmap &pixmapAt(qreal devicePixelRatio);
 
 private:

@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("io.github.matematika56.matematika"));
     platform::registerFontSubstitutes();
     platform::runGuarded(nullptr, [] {
-        TForm1 Form1;
+        TForm1 Form1(nullptr, TForm1::TestPageBuild::AfterFirstFrame);
         Form1.show();
         QApplication::exec();
     });

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QLayout>
 #include <QMenuBar>
 #include <QShortcut>
@@ -39,10 +40,19 @@ constexpr FontSpec Mss(int pixels, unsigned style, Ink ink = Ink::WindowText)
     return {Face::Mss, pixels, style, ink};
 }
 
+// The layout's face where the machine has it, else its registered substitute,
+// looked up once: a face the machine lacks would otherwise send every style
+// of every font through the search among the fallback faces.
+QString installedFace(const QString &face)
+{
+    return QFontDatabase::hasFamily(face) ? face : QFont::substitute(face);
+}
+
 QFont fontOf(const FontSpec &spec)
 {
-    QFont font(spec.face == Face::Tnr ? QStringLiteral("Times New Roman")
-                                      : QStringLiteral("MS Sans Serif"));
+    static const QString tnr = installedFace(QStringLiteral("Times New Roman"));
+    static const QString mss = installedFace(QStringLiteral("MS Sans Serif"));
+    QFont font(spec.face == Face::Tnr ? tnr : mss);
     font.setPixelSize(spec.pixels);
     font.setBold(spec.style & B);
     font.setItalic(spec.style & I);
@@ -78,20 +88,21 @@ constexpr QColor white(255, 255, 255);
 // The light edge of 3D elements, white in every usual scheme.
 constexpr QColor highlight = white;
 
-void applyFont(QWidget *widget, const FontSpec &spec, QPalette::ColorRole textRole)
+// The font and the colours of a control, set once each: every palette set
+// on a widget is resolved against its parent's again.
+void applyLook(QWidget *widget, const FontSpec &spec,
+               std::initializer_list<QPalette::ColorRole> textRoles,
+               const QColor *background = nullptr)
 {
     widget->setFont(fontOf(spec));
     QPalette palette = widget->palette();
-    palette.setColor(textRole, colourOf(spec.ink));
+    for (const QPalette::ColorRole role : textRoles)
+        palette.setColor(role, colourOf(spec.ink));
+    if (background)
+        palette.setColor(QPalette::Window, *background);
     widget->setPalette(palette);
-}
-
-void paintBackground(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    if (background)
+        widget->setAutoFillBackground(true);
 }
 
 // ---- The layout, one table per container ------------------------------------
@@ -240,8 +251,7 @@ Label *makeLabel(QWidget *parent, const char *name, QPoint position, const QStri
 {
     auto *label = new Label(parent);
     label->setObjectName(QLatin1String(name));
-    applyFont(label, font, QPalette::WindowText);
-    paintBackground(label, background);
+    applyLook(label, font, {QPalette::WindowText}, &background);
     label->move(position);
     label->setText(text);
     return label;
@@ -278,7 +288,7 @@ QPushButton *createButton(TForm1 *form, QWidget *parent, const ButtonSpec &spec)
     auto *button = new QPushButton(spec.text.toString(), parent);
     button->setObjectName(QLatin1String(spec.name));
     button->setGeometry(spec.left, spec.top, spec.width, spec.height);
-    applyFont(button, spec.font, QPalette::ButtonText);
+    applyLook(button, spec.font, {QPalette::ButtonText});
     button->setCursor(Qt::PointingHandCursor);
     // Outside a dialog a push button ignores Enter unless it is auto-default;
     // it presses only while focused, as no button is the window's default.
@@ -289,11 +299,12 @@ QPushButton *createButton(TForm1 *form, QWidget *parent, const ButtonSpec &spec)
 
 QGroupBox *createPanel(TForm1 *form, QWidget *parent, const PanelSpec &spec)
 {
-    auto *panel = new QGroupBox(spec.caption.toString(), parent);
+    auto *panel = new QGroupBox(parent);
     panel->setObjectName(QLatin1String(spec.name));
     panel->setGeometry(spec.left, spec.top, spec.width, spec.height);
-    applyFont(panel, spec.font, QPalette::WindowText);
-    paintBackground(panel, white);
+    applyLook(panel, spec.font, {QPalette::WindowText}, &white);
+    // Only now: a caption set earlier is measured in the container's font.
+    panel->setTitle(spec.caption.toString());
     form->*spec.member = panel;
     return panel;
 }
@@ -313,25 +324,79 @@ QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
     return edit;
 }
 
+// What a pupil does: a pointer that only passes over the window does nothing.
+bool isPupilAction(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // ---- Construction -----------------------------------------------------------
 
-TForm1::TForm1(SeedSource seedSource)
+TForm1::TForm1(SeedSource seedSource, TestPageBuild testPageBuild)
     : seedSource(seedSource ? seedSource : &platform::calendarSeconds),
       separator(platform::regionalDecimalSeparator()), operandSeparator(separator)
 {
     createWindow();
-    createTestPage();
     createWelcomePage();
     createTimer();
     createMenu();
+    connectWindowHandlers();
+    // The test page's controls come first in creation order; the welcome
+    // page's button must still get the focus when the window opens.
+    setTabOrder(Button2, Edit1);
+    Button2->setFocus();
+    if (testPageBuild == TestPageBuild::AtOnce)
+        completeLayout();
+    else
+        qApp->installEventFilter(this);
+}
+
+void TForm1::completeLayout()
+{
+    if (layoutComplete)
+        return;
+    layoutComplete = true;
+    qApp->removeEventFilter(this);
+    createTestPage();
     collectExampleRows();
     requireEveryControl();
     setFocusOrder();
     describeForAccessibility();
-    connectHandlers();
+    connectTestPageHandlers();
     platform::runGuarded(this, [this] { FormCreate(this); });
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The covered test page is built right after the window's first frame,
+    // and at the latest before the first input reaches any control.
+    if (event->type() == QEvent::Paint && !layoutQueued && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        layoutQueued = true;
+        QMetaObject::invokeMethod(this, &TForm1::completeLayout, Qt::QueuedConnection);
+    } else if (isPupilAction(event->type())) {
+        completeLayout();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::createWindow()
@@ -351,16 +416,16 @@ void TForm1::createWindow()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     for (const PanelSpec &page : pages) {
-        auto *box = new Page(page.caption.toString(), client);
+        auto *box = new Page(client);
         box->setObjectName(QLatin1String(page.name));
         box->setGeometry(page.left, page.top, page.width, page.height);
-        applyFont(box, page.font, QPalette::WindowText);
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Text, colourOf(page.font.ink));
-        box->setPalette(palette);
-        paintBackground(box, white);
+        applyLook(box, page.font, {QPalette::WindowText, QPalette::Text}, &white);
+        box->setTitle(page.caption.toString());
         this->*page.member = box;
     }
+    // The welcome page covers the test page; while it does, the test page is
+    // not shown at all, so that no key and no screen reader reaches it.
+    GroupBox4->hide();
 }
 
 void TForm1::createWelcomePage()
@@ -487,9 +552,6 @@ void TForm1::setFocusOrder()
     }
     setTabOrder(previous, Button1);
     setTabOrder(Button1, Button2);
-    // The test page's controls come first in creation order; the welcome
-    // page's button must still get the focus when the window opens.
-    Button2->setFocus();
 }
 
 void TForm1::describeForAccessibility()
@@ -514,21 +576,28 @@ template <class Signal, class Sender>
 void TForm1::on(Sender *sender, Signal signal, void (TForm1::*handler)(QObject *))
 {
     connect(sender, signal, this, [this, sender, handler] {
+        // A screen reader can press a button or a menu item without any
+        // input event: the layout is complete before any handler runs.
+        completeLayout();
         platform::runGuarded(this, [&] { (this->*handler)(sender); });
     });
 }
 
-void TForm1::connectHandlers()
+void TForm1::connectWindowHandlers()
 {
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
-    on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
-    on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(Timer1, &QTimer::timeout, &TForm1::Button1Click);
     on(N4, &QAction::triggered, &TForm1::N4Click);
     on(Pebble1, &QAction::triggered, &TForm1::Pebble1Click);
     on(N5, &QAction::triggered, &TForm1::N5Click);
     on(Lantern1, &QAction::triggered, &TForm1::Lantern1Click);
     on(About1, &QAction::triggered, &TForm1::About1Click);
+}
+
+void TForm1::connectTestPageHandlers()
+{
+    on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
 }
 
 void TForm1::collectExampleRows()
@@ -628,7 +697,13 @@ void TForm1::Button1Click(QObject *)
 
 void TForm1::Button2Click(QObject *)
 {
+    uncoverTestPage();
+}
+
+void TForm1::uncoverTestPage()
+{
     hideWithoutPassingFocus(GroupBox);
+    GroupBox4->show();
 }
 
 void TForm1::Button3Click(QObject *)

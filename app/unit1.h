@@ -23,8 +23,19 @@ class TForm1 : public QMainWindow
 public:
     using SeedSource = std::uint32_t (*)();
 
+    // The program builds the covered test page after the first frame, so
+    // that the window shows sooner; it is complete before any input reaches
+    // a control or any handler runs. A window that may never be shown builds
+    // it at once.
+    enum class TestPageBuild { AtOnce, AfterFirstFrame };
+
     // The seed source is the calendar clock; tests hand in a fixed one.
-    explicit TForm1(SeedSource seedSource = nullptr);
+    explicit TForm1(SeedSource seedSource = nullptr,
+                    TestPageBuild testPageBuild = TestPageBuild::AtOnce);
+
+    // Builds the test page now if it is not built yet.
+    void completeLayout();
+    bool isLayoutComplete() const { return layoutComplete; }
 
     // The controls, public as the window's layout is: the handlers and the
     // tests reach the window only through them.
@@ -89,6 +100,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createWindow();
@@ -103,13 +115,15 @@ private:
     void requireEveryControl() const;
     void setFocusOrder();
     void describeForAccessibility();
-    void connectHandlers();
+    void connectWindowHandlers();
+    void connectTestPageHandlers();
 
     template <class Signal, class Sender>
     void on(Sender *sender, Signal signal, void (TForm1::*handler)(QObject *));
     void writeExamples(std::uint32_t seed);
     QString correctAnswerOf(std::size_t row) const;
     void hideWithoutPassingFocus(QWidget *widget);
+    void uncoverTestPage();
 
     PictureCache pictures;
     std::array<ExampleRow, quiz::rowCount> rows{};
@@ -118,4 +132,6 @@ private:
     // The operand labels are read back with the separator they were written
     // with, whatever the regional settings say by the time of the check.
     QChar operandSeparator;
+    bool layoutComplete = false;
+    bool layoutQueued = false;
 };

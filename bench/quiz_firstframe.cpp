@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("io.github.matematika56.matematika"));
     platform::registerFontSubstitutes();
     platform::runGuarded(nullptr, [] {
-        TForm1 Form1;
+        TForm1 Form1(nullptr, TForm1::TestPageBuild::AfterFirstFrame);
         const bench::FirstFrame frame(&Form1, true);
         Form1.show();
         QApplication::exec();

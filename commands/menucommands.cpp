@@ -30,7 +30,7 @@ void TForm1::N4Click(QObject *)
     // again, so the reveal happens at most once and only before "Вперед!!!".
     if (GroupBox->isHidden())
         return;
-    hideWithoutPassingFocus(GroupBox);
+    uncoverTestPage();
     GroupBox1->show();
     for (std::size_t k = 0; k < rows.size(); ++k)
         rows[k].correct->setText(correctAnswerOf(k));

@@ -5,6 +5,7 @@
 #include "platform.h"
 
 #include <QAccessible>
+#include <QFontDatabase>
 #include <QMenuBar>
 #include <QSignalSpy>
 
@@ -31,7 +32,12 @@ private Q_SLOTS:
     void separatorFollowsTheLocale();
     void forwardByKey_data();
     void forwardByKey();
+    void coveredPageOutOfReach_data();
+    void coveredPageOutOfReach();
+    void focusOrder_data();
     void focusOrder();
+    void testPageAfterFirstFrame();
+    void inputBeforeTheFirstFrame();
     void enterInAFieldPressesNothing();
     void finishWarnsThenCloses_data();
     void finishWarnsThenCloses();
@@ -167,7 +173,9 @@ void TestForm::controls()
         QCOMPARE(shown, text);
     }
     const QFont font = widget->font();
-    QCOMPARE(font.family(), family);
+    // The layout's face, or its substitute on a machine that lacks it.
+    QCOMPARE(font.family(),
+             QFontDatabase::hasFamily(family) ? family : QFont::substitute(family));
     QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(font.bold(), style.contains(u'B'));
     QCOMPARE(font.italic(), style.contains(u'I'));
@@ -288,7 +296,10 @@ void TestForm::startState()
     QVERIFY(form->GroupBox1->isHidden());
     QVERIFY(form->GroupBox2->isHidden());
     QVERIFY(!form->GroupBox->isHidden());
-    QVERIFY(!form->GroupBox4->isHidden());
+    // The covered test page is out of reach, for screen readers too.
+    QVERIFY(form->GroupBox4->isHidden());
+    QVERIFY(QAccessible::queryAccessibleInterface(form->GroupBox4)->state().invisible);
+    QVERIFY(QAccessible::queryAccessibleInterface(form->E20)->state().invisible);
     QVERIFY(!form->Button1->isHidden());
     QVERIFY(form->Timer1->isActive());
     QCOMPARE(form->Timer1->interval(), 600000);
@@ -382,15 +393,94 @@ void TestForm::forwardByKey()
     QCOMPARE(QApplication::focusWidget(), nullptr);
 }
 
+void TestForm::coveredPageOutOfReach_data()
+{
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<bool>("welcomeStays");
+
+    QTestEventList tabs, backtabs, nameThenOn, enterHeld, spaceHeld, everything;
+    for (int i = 0; i < 7; ++i) {
+        tabs.addKeyClick(Qt::Key_Tab);
+        backtabs.addKeyClick(Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    nameThenOn.addKeyClick(Qt::Key_Tab);
+    nameThenOn.addKeyClicks(QStringLiteral("Ivan"));
+    nameThenOn.addKeyClick(Qt::Key_Tab);
+    nameThenOn.addKeyClick(Qt::Key_Return);
+    for (int i = 0; i < 12; ++i) {
+        enterHeld.addKeyClick(Qt::Key_Return);
+        spaceHeld.addKeyClick(Qt::Key_Space);
+    }
+    // Every other key in the name field, Escape on «Вперед!!!».
+    for (const Qt::Key key :
+         {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown,
+          Qt::Key_End, Qt::Key_Space, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Escape, Qt::Key_Tab,
+          Qt::Key_Tab, Qt::Key_Backtab})
+        everything.addKeyClick(key);
+    QTest::newRow("Tab cycles the two welcome controls") << tabs << true;
+    QTest::newRow("Shift+Tab cycles them backwards") << backtabs << true;
+    QTest::newRow("name, Tab and Enter go on to the test page") << nameThenOn << false;
+    QTest::newRow("Enter held leaves the welcome page once") << enterHeld << false;
+    QTest::newRow("Space held leaves the welcome page once") << spaceHeld << false;
+    QTest::newRow("other keys find no hidden control") << everything << true;
+}
+
+void TestForm::coveredPageOutOfReach()
+{
+    QFETCH(QTestEventList, keys);
+    QFETCH(bool, welcomeStays);
+
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QStringList reachedUnderCover;
+    const QObject watching;
+    connect(qApp, &QApplication::focusChanged, &watching, [&](QWidget *, QWidget *now) {
+        if (now && form->GroupBox4->isAncestorOf(now) && !form->GroupBox->isHidden())
+            reachedUnderCover << now->objectName();
+    });
+    QSignalSpy finish(form->Button3, &QPushButton::clicked);
+    QSignalSpy check(form->Button1, &QPushButton::clicked);
+    const BoxWatcher watcher;
+    for (QTestEvent *key : keys) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        key->simulate(target);
+    }
+    QVERIFY2(reachedUnderCover.isEmpty(), qPrintable(reachedUnderCover.join(u' ')));
+    QCOMPARE(finish.count(), 0);
+    QCOMPARE(check.count(), 0);
+    QVERIFY(watcher.seen.empty());
+    QVERIFY(form->isVisible());
+    QCOMPARE(!form->GroupBox->isHidden(), welcomeStays);
+    if (welcomeStays) {
+        QVERIFY(QApplication::focusWidget() == form->Button2 ||
+                QApplication::focusWidget() == form->Edit1);
+    } else {
+        QVERIFY(!form->GroupBox4->isHidden());
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+    }
+}
+
+void TestForm::focusOrder_data()
+{
+    QTest::addColumn<bool>("byReveal");
+    QTest::newRow("after «Вперед!!!»") << false;
+    QTest::newRow("after the reveal") << true;
+}
+
 void TestForm::focusOrder()
 {
+    QFETCH(bool, byReveal);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form->Edit1);
     typeText(form->Edit1, QStringLiteral("Маша"));
-    QTest::keyClick(form->Edit1, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), form->Button2);
-    QTest::keyClick(form->Button2, Qt::Key_Return);
+    if (byReveal) {
+        form->N4->trigger();
+    } else {
+        QTest::keyClick(form->Edit1, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), form->Button2);
+        QTest::keyClick(form->Button2, Qt::Key_Return);
+    }
+    QVERIFY(form->GroupBox->isHidden());
     QCOMPARE(form->Edit1->text(), QStringLiteral("Маша"));
 
     const QList<QWidget *> expected = {form->Button3, form->E20, form->E21, form->E22,
@@ -408,6 +498,74 @@ void TestForm::focusOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), form->E20);
     QCOMPARE(form->E20->selectedText(), QStringLiteral("12,5"));
+}
+
+namespace {
+
+// What a pupil, a test or a screen reader can see of one control.
+QString describe(const QWidget *widget)
+{
+    QString text;
+    if (const auto *label = qobject_cast<const Label *>(widget))
+        text = label->text();
+    const QRect g = widget->geometry();
+    return QStringLiteral("%1 %2 %3,%4 %5x%6 hidden=%7 %8 %9")
+        .arg(QLatin1String(widget->metaObject()->className()), widget->objectName())
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height())
+        .arg(widget->isHidden())
+        .arg(text, widget->font().toString());
+}
+
+QStringList describeAll(const QWidget *window)
+{
+    QStringList all;
+    for (const QWidget *widget : window->findChildren<QWidget *>())
+        all << describe(widget);
+    return all;
+}
+
+} // namespace
+
+void TestForm::testPageAfterFirstFrame()
+{
+    // The program's own window: the covered page comes after the first
+    // frame, and then the window is the same as one built at once.
+    TForm1 deferred(&fixedSeed, TForm1::TestPageBuild::AfterFirstFrame);
+    QVERIFY(!deferred.isLayoutComplete());
+    QVERIFY(!deferred.L10);
+    deferred.show();
+    QTRY_VERIFY(deferred.isLayoutComplete());
+    QVERIFY(deferred.Timer1->isActive());
+    QCOMPARE(QApplication::focusWidget(), deferred.Button2);
+    QCOMPARE(describeAll(&deferred), describeAll(form.get()));
+    // The backdrop, first rendered for the welcome page, covers the test
+    // page to its edges as well.
+    deferred.Button2Click(deferred.Button2);
+    QTRY_VERIFY(deferred.Image3->isVisible());
+    const QSize rendered = deferred.Image3->renderedPixmap().deviceIndependentSize().toSize();
+    QVERIFY(rendered.width() >= deferred.Image3->shownExtent().width());
+    QVERIFY(rendered.height() >= deferred.Image3->shownExtent().height());
+}
+
+void TestForm::inputBeforeTheFirstFrame()
+{
+    TForm1 deferred(&fixedSeed, TForm1::TestPageBuild::AfterFirstFrame);
+    deferred.show();
+    QVERIFY(!deferred.isLayoutComplete());
+    QTest::keyClick(&deferred, Qt::Key_Tab);
+    QVERIFY(deferred.isLayoutComplete());
+    QVERIFY(deferred.L10);
+    // A screen reader's press, which comes with no input event, finds the
+    // layout complete too.
+    TForm1 pressed(&fixedSeed, TForm1::TestPageBuild::AfterFirstFrame);
+    pressed.N4->trigger();
+    QVERIFY(pressed.isLayoutComplete());
+    QCOMPARE(pressed.L30->text(), form->exampleRows()[0].first->text().isEmpty()
+                                      ? QString()
+                                      : expectedAnswer(pressed, 0, u',', u','));
 }
 
 void TestForm::enterInAFieldPressesNothing()
