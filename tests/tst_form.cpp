@@ -174,8 +174,7 @@ void TestForm::controls()
     }
     const QFont font = widget->font();
     // The layout's face, or its substitute on a machine that lacks it.
-    QCOMPARE(font.family(),
-             QFontDatabase::hasFamily(family) ? family : QFont::substitute(family));
+    QCOMPARE(font.family(), QFontDatabase::hasFamily(family) ? family : QFont::substitute(family));
     QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(font.bold(), style.contains(u'B'));
     QCOMPARE(font.italic(), style.contains(u'I'));
