@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QIconEngine>
+#include <QImage>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
@@ -10,7 +11,6 @@
 #include <QSvgRenderer>
 
 #include <ctime>
-#include <memory>
 
 namespace platform {
 
@@ -21,6 +21,30 @@ void registerFontSubstitutes()
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
+namespace {
+
+void drawProgramIcon(QPainter &painter, const QRectF &square)
+{
+    QSvgRenderer renderer(QStringLiteral(":/assets/icon.svg"));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, square);
+    painter.restore();
+}
+
+QImage renderProgramIcon(int side)
+{
+    // Drawn exactly as the theme's bitmaps are drawn when the program is built,
+    // so the window's own icon and the installed ones show the same pixels.
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawProgramIcon(painter, image.rect());
+    return image;
+}
+
+} // namespace
+
 QIcon programIcon()
 {
     // Drawn here rather than through the SVG icon engine plugin, which a
@@ -29,11 +53,26 @@ QIcon programIcon()
     class Engine : public QIconEngine
     {
     public:
-        Engine() : renderer(std::make_shared<QSvgRenderer>(QStringLiteral(":/assets/icon.svg"))) {}
-
-        void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+        void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
+                   QIcon::State state) override
         {
-            renderer->render(painter, rect);
+            QRectF square(QPointF(), actualSize(rect.size(), mode, state));
+            square.moveCenter(QRectF(rect).center());
+            drawProgramIcon(*painter, square);
+        }
+        // Without this, Qt would paint into a pixmap it never clears.
+        QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+        {
+            const int side = qMin(size.width(), size.height());
+            if (side < 1)
+                return QPixmap();
+            return QPixmap::fromImage(renderProgramIcon(side));
+        }
+        // The badge is round: it keeps its shape in any box it is asked for.
+        QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+        {
+            const int side = qMin(size.width(), size.height());
+            return {side, side};
         }
         QIconEngine *clone() const override { return new Engine(*this); }
         QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
@@ -41,9 +80,6 @@ QIcon programIcon()
             // The sizes the badge is designed for; task bars pick among them.
             return {{16, 16}, {24, 24}, {32, 32}, {48, 48}};
         }
-
-    private:
-        std::shared_ptr<QSvgRenderer> renderer;
     };
     return QIcon(new Engine);
 }

@@ -404,6 +404,7 @@ void TForm1::createWindow()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Математика для 5-6 классов"));
     setWindowIcon(platform::programIcon());
+    setWindowIconText(platform::applicationTitle); // the task bar names the program
     // Fixed single border: minimise and close, no maximise, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
