@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFont>
+#include <QGridLayout>
 #include <QIconEngine>
 #include <QImage>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
@@ -100,9 +104,14 @@ std::uint32_t calendarSeconds()
 namespace {
 
 // Every box of the program is modal to the whole program and centred on the
-// screen, not on the window.
+// screen, not on the window. Its message wraps in a block at most half the
+// screen wide; QMessageBox would wrap it at its own, narrower limit, and
+// applies that limit again whenever its layout is asked for, so the box
+// sizes itself after it each time.
 class Box : public QMessageBox
 {
+    Q_OBJECT
+
 public:
     Box(Icon icon, const QString &caption, const QString &text, QWidget *parent)
         : QMessageBox(icon, caption, text, QMessageBox::Ok, parent)
@@ -111,17 +120,79 @@ public:
         setWindowModality(Qt::ApplicationModal);
         setDefaultButton(QMessageBox::Ok);
         setEscapeButton(QMessageBox::Ok);
+        if (icon == NoIcon)
+            dropIconIndent();
+        plainButtons();
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            fitMessage();
+        return handled;
+    }
+
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
+        plainButtons();
+        fitMessage();
         if (const QScreen *where = screen()) {
             QRect frame = geometry();
             frame.moveCenter(where->availableGeometry().center());
             move(frame.topLeft());
         }
+    }
+
+private:
+    // Without an icon the text starts at the margin, not where an icon and
+    // its gap would end.
+    void dropIconIndent()
+    {
+        auto *grid = qobject_cast<QGridLayout *>(layout());
+        auto *message = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!grid || !message)
+            return;
+        for (int index = grid->count() - 1; index >= 0; --index) {
+            if (QSpacerItem *indent = grid->itemAt(index)->spacerItem()) {
+                grid->removeItem(indent);
+                delete indent;
+            }
+        }
+        // The emptied column would still keep the layout's spacing before it.
+        grid->removeWidget(message);
+        grid->addWidget(message, 0, 0, 1, grid->columnCount());
+    }
+
+    // "OK" alone, without the check mark some styles put beside it.
+    void plainButtons()
+    {
+        for (QAbstractButton *button : buttons())
+            button->setIcon(QIcon());
+    }
+
+    void fitMessage()
+    {
+        auto *message = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const QScreen *where = screen();
+        if (!message || !where || !isVisible())
+            return;
+        const int block = where->availableGeometry().width() / 2;
+        message->setMinimumWidth(0);
+        message->setMaximumWidth(QWIDGETSIZE_MAX);
+        message->setWordWrap(false);
+        const int oneLine = message->sizeHint().width();
+        message->setWordWrap(true);
+        message->setFixedWidth(qMin(oneLine, block));
+        QLayout *grid = layout();
+        grid->activate();
+        const int width = grid->totalMinimumSize().width();
+        setFixedSize(width, grid->hasHeightForWidth() ? grid->totalHeightForWidth(width)
+                                                      : grid->totalMinimumSize().height());
+        // The changes above asked for a layout again; it is done.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
 };
 
@@ -156,3 +227,5 @@ void showErrorBox(QWidget *parent, const QString &message)
 }
 
 } // namespace platform
+
+#include "platform.moc"

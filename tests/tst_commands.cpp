@@ -3,7 +3,11 @@
 #include "messages.h"
 #include "platform.h"
 
+#include <QLabel>
+#include <QLayout>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
 
 using namespace formtesting;
 
@@ -21,6 +25,10 @@ private Q_SLOTS:
     void revealAfterTheTimedCheck();
     void informationBoxes_data();
     void informationBoxes();
+    void informationBoxLayout_data();
+    void informationBoxLayout();
+    void boxesWithIcons_data();
+    void boxesWithIcons();
     void aboutStatement();
 
 private:
@@ -153,6 +161,130 @@ void TestCommands::informationBoxes()
     // Nothing of the quiz changes.
     QVERIFY(!form->GroupBox->isHidden());
     QVERIFY(form->GroupBox1->isHidden());
+}
+
+namespace {
+
+// What a shown box's message and button look like, read while it is open.
+struct BoxLayout {
+    QRect message;
+    int lineSpacing = 0;
+    int leftMargin = -1;
+    bool buttonHasIcon = true;
+    bool iconShown = false;
+};
+
+// Desktops whose theme puts icons on dialog buttons, as the generic Unix one
+// does; the offscreen platform's does not.
+class IconButtonsStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *answer) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+struct WithIconButtons {
+    WithIconButtons() : previous(QApplication::style()->name())
+    {
+        QApplication::setStyle(new IconButtonsStyle(QStyleFactory::create(previous)));
+    }
+    ~WithIconButtons() { QApplication::setStyle(previous); }
+    QString previous;
+};
+
+BoxLayout layoutOfOpenBox()
+{
+    BoxLayout seen;
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box)
+        return seen;
+    if (const auto *message = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        seen.message = message->geometry();
+        seen.lineSpacing = message->fontMetrics().lineSpacing();
+    }
+    seen.leftMargin = box->layout()->contentsMargins().left();
+    seen.buttonHasIcon = !box->buttons().isEmpty() && !box->buttons().front()->icon().isNull();
+    if (const auto *icon = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label")))
+        seen.iconShown = icon->isVisible() && !icon->pixmap().isNull();
+    return seen;
+}
+
+} // namespace
+
+void TestCommands::informationBoxLayout_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("oneLine");
+    QTest::newRow("Pebble fits on one line") << "Pebble1" << true;
+    QTest::newRow("Бублик wraps at half the screen") << "N5" << false;
+    QTest::newRow("Lantern fits on one line") << "Lantern1" << true;
+    QTest::newRow("About wraps at half the screen") << "About1" << false;
+}
+
+void TestCommands::informationBoxLayout()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, oneLine);
+    const int halfScreen = form->screen()->availableGeometry().width() / 2;
+    QCOMPARE(halfScreen, 640);
+    const WithIconButtons style;
+    BoxLayout seen;
+    BoxWatcher watcher(Qt::Key_Return, [&seen] {
+        seen = layoutOfOpenBox();
+        return true;
+    });
+    form->findChild<QAction *>(item)->trigger();
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
+
+    const QString width = QString::number(seen.message.width());
+    QVERIFY2(seen.message.width() <= halfScreen, qPrintable(width));
+    const int lines = (seen.message.height() + seen.lineSpacing / 2) / qMax(1, seen.lineSpacing);
+    if (oneLine) {
+        QCOMPARE(lines, 1);
+    } else {
+        QVERIFY2(lines > 1, qPrintable(QString::number(lines)));
+        // A wrapped message takes the whole block, not the box's own narrower one.
+        QVERIFY2(seen.message.width() > halfScreen - 40, qPrintable(width));
+    }
+    QCOMPARE(seen.message.left(), seen.leftMargin);
+    QVERIFY(!seen.iconShown);
+    QVERIFY(!seen.buttonHasIcon);
+}
+
+void TestCommands::boxesWithIcons_data()
+{
+    QTest::addColumn<bool>("warning");
+    QTest::newRow("warning box") << true;
+    QTest::newRow("error box") << false;
+}
+
+void TestCommands::boxesWithIcons()
+{
+    QFETCH(bool, warning);
+    const WithIconButtons style;
+    BoxLayout seen;
+    BoxWatcher watcher(Qt::Key_Return, [&seen] {
+        seen = layoutOfOpenBox();
+        return true;
+    });
+    if (warning)
+        platform::showWarningBox(form.get(), QStringLiteral("Программа будет закрыта"));
+    else
+        platform::showErrorBox(form.get(), QStringLiteral("Ошибка"));
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
+    QCOMPARE(watcher.seen.front().icon, warning ? QMessageBox::Warning : QMessageBox::Critical);
+    QVERIFY(seen.iconShown);
+    // The text stands right of the icon, the plain button below both.
+    QVERIFY(seen.message.left() > seen.leftMargin + 16);
+    QVERIFY(!seen.buttonHasIcon);
 }
 
 void TestCommands::aboutStatement()
