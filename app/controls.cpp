@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Qt reads a bare widget by the caption of the panel around it; a screen
@@ -69,8 +72,129 @@ void Label::setText(const QString &text)
     }
 }
 
+void Label::alignInkMiddle(const QFont &font, const QString &text, int top)
+{
+    inkReference = InkReference{font, text, top};
+    fitToText();
+    update();
+}
+
+namespace {
+
+// Where the middle of a text's ink lies below the top of its line, measured
+// in its own pixels at a pixel ratio: the faces' glyph boxes are too coarse
+// for thin strokes such as a minus.
+qreal inkMiddleOf(const QFont &font, const QString &text, qreal ratio)
+{
+    const QFontMetrics metrics(font);
+    const QSize logical(qMax(1, metrics.horizontalAdvance(text)) + metrics.height(),
+                        metrics.height());
+    QImage image((QSizeF(logical) * ratio).toSize(), QImage::Format_Grayscale8);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(QPoint(), logical), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     text);
+    painter.end();
+    int first = image.height(), last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        if (std::any_of(line, line + image.width(), [](uchar grey) { return grey < 128; })) {
+            first = qMin(first, y);
+            last = y;
+        }
+    }
+    if (last < 0)
+        return metrics.ascent();
+    return (first + last + 1) / (2 * ratio);
+}
+
+} // namespace
+
+qreal Label::shiftFor(qreal ratio)
+{
+    if (!inkReference || shown.isEmpty())
+        return 0;
+    if (ratio != shiftRatio) {
+        shiftRatio = ratio;
+        shift = inkReference->top + inkMiddleOf(inkReference->font, inkReference->text, ratio) -
+                inkMiddleOf(font(), shown, ratio);
+        // Whole device pixels, so the text is not drawn between two rows.
+        shift = std::round(shift * ratio) / ratio;
+    }
+    return shift;
+}
+
+QFont fontDrawing(const QFont &font, char32_t character)
+{
+    if (QFontMetrics(font).inFontUcs4(character))
+        return font;
+    QFont candidate = font;
+    candidate.setStyleStrategy(QFont::PreferDefault);
+    const auto relaxations = {+[](QFont &) {}, +[](QFont &f) { f.setItalic(false); },
+                              +[](QFont &f) { f.setBold(false); }};
+    for (const auto relax : relaxations) {
+        relax(candidate);
+        if (QFontMetrics(candidate).inFontUcs4(character))
+            return candidate;
+    }
+    QFont merging = font;
+    merging.setStyleStrategy(QFont::PreferDefault);
+    return merging;
+}
+
+namespace {
+
+// Controls and line breaks are never drawn, so they need no face.
+bool drawable(char32_t character)
+{
+    return character >= 0x20;
+}
+
+bool faceLacksAny(const QFont &font, const QString &text)
+{
+    const QFontMetrics metrics(font);
+    for (const char32_t c : text.toUcs4()) {
+        if (drawable(c) && !metrics.inFontUcs4(c))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void drawEveryCharacter(QLineEdit *edit)
+{
+    const QFont own = edit->font();
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, own](const QString &text) {
+        QFont drawing = own;
+        if (faceLacksAny(own, text)) {
+            for (const char32_t c : text.toUcs4()) {
+                if (drawable(c) && !QFontMetrics(drawing).inFontUcs4(c))
+                    drawing = fontDrawing(drawing, c);
+            }
+        }
+        if (drawing != edit->font())
+            edit->setFont(drawing);
+    });
+}
+
 void Label::fitToText()
 {
+    runs.clear();
+    if (faceLacksAny(font(), shown)) {
+        const QFontMetrics metrics(font());
+        for (const char32_t c : shown.toUcs4()) {
+            const QFont drawing =
+                !drawable(c) || metrics.inFontUcs4(c) ? font() : fontDrawing(font(), c);
+            if (runs.empty() || runs.back().font != drawing)
+                runs.push_back({QString(), drawing});
+            runs.back().text += QString::fromUcs4(&c, 1);
+        }
+    }
+    shiftRatio = 0;
     resize(sizeHint());
 }
 
@@ -86,6 +210,12 @@ void Label::changeEvent(QEvent *event)
 QSize Label::sizeHint() const
 {
     const QFontMetrics metrics(font());
+    if (!runs.empty()) {
+        qreal width = 0;
+        for (const Run &run : runs)
+            width += QFontMetricsF(run.font).horizontalAdvance(run.text);
+        return {qCeil(width), metrics.height()};
+    }
     // An empty label keeps the size of one space, so it stays findable.
     const QString measured = shown.isEmpty() ? QStringLiteral(" ") : shown;
     return {metrics.boundingRect(QRect(), Qt::TextSingleLine, measured).width(), metrics.height()};
@@ -95,6 +225,18 @@ void Label::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
+    // The text's own line box, shifted when its ink is to sit elsewhere.
+    const qreal down = shiftFor(devicePixelRatioF());
+    if (!runs.empty()) {
+        // One baseline for all runs: the label's own font's.
+        QPointF origin(0, QFontMetricsF(font()).ascent() + down);
+        for (const Run &run : runs) {
+            painter.setFont(run.font);
+            painter.drawText(origin, run.text);
+            origin.rx() += QFontMetricsF(run.font).horizontalAdvance(run.text);
+        }
+        return;
+    }
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
     QString painted = shown;
     if (painted.size() > longText) {
@@ -106,7 +248,8 @@ void Label::paintEvent(QPaintEvent *)
             length *= 2;
         painted.truncate(length);
     }
-    painter.drawText(rect(), flags, painted);
+    painter.drawText(QRectF(rect()).translated(0, down), down ? flags | Qt::TextDontClip : flags,
+                     painted);
 }
 
 PictureSource::PictureSource(const QString &resource, const QColor &underlay)

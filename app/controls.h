@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFont>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A one-line label that keeps its top-left corner and takes the size of its
@@ -24,6 +27,12 @@ public:
     const QString &text() const { return shown; }
     Q_INVOKABLE void setText(const QString &text);
 
+    // Draws the text so that the middle of its ink is level with the middle
+    // of another text's ink, drawn in another font from `top` below this
+    // label's top, wherever the faces put their glyphs. The label keeps its
+    // size.
+    void alignInkMiddle(const QFont &font, const QString &text, int top);
+
     // One line in the label's own font, whatever the text holds: a pasted
     // line break, or a glyph from a taller fallback font, never makes the
     // label taller, and the text is cut at the label's containers.
@@ -35,10 +44,36 @@ protected:
 
 private:
     void fitToText();
+    // How far the text is drawn below its usual place, at a pixel ratio.
+    qreal shiftFor(qreal devicePixelRatio);
 
     QString shown;
     bool hasText = false;
+    // The window's faces cover its usual texts, so their fonts skip the
+    // search for fallback faces; a text with characters they lack is drawn
+    // in runs, each in a font that has its characters.
+    struct Run {
+        QString text;
+        QFont font;
+    };
+    std::vector<Run> runs;
+    struct InkReference {
+        QFont font;
+        QString text;
+        int top = 0;
+    };
+    std::optional<InkReference> inkReference;
+    qreal shiftRatio = 0, shift = 0; // the last shift worked out, and its ratio
 };
+
+// A font like this one that draws the character: the font itself, or one
+// allowed fallback faces, upright or of regular weight if need be, since
+// some faces have a character only in some styles.
+QFont fontDrawing(const QFont &font, char32_t character);
+
+// Keeps the edit's font, or one like it that draws every character of the
+// edit's text, whatever the pupil types or pastes.
+void drawEveryCharacter(QLineEdit *edit);
 
 // One of the two pages: a panel whose frame and caption lie under its backdrop
 // picture and are never seen, not even where the picture leaves a gap.

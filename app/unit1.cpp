@@ -317,6 +317,7 @@ QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
     // No length limit: the default would cut a pasted text at 32767.
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setFont(withFallbacks(parent->font()));
+    drawEveryCharacter(edit);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, white);
     palette.setColor(QPalette::Text, parent->palette().color(QPalette::WindowText));
@@ -464,13 +465,19 @@ void TForm1::createTestPage()
 
 void TForm1::createExampleRows()
 {
+    // The substitute sans face sets its signs higher than the original did:
+    // they are drawn level with the middle of the operands' digits.
+    const QFont operands = fontOf(operandFont);
+    const QString digits = QStringLiteral("0123456789");
     for (const int k : operandCreationOrder) {
         makeLabel(GroupBox4, "", {columns.minusLeft, rowLayouts[k].top - columns.minusRise},
-                  QStringLiteral("-"), minusFont, white);
+                  QStringLiteral("-"), minusFont, white)
+            ->alignInkMiddle(operands, digits, columns.minusRise);
     }
     for (const int k : operandCreationOrder) {
         makeLabel(GroupBox4, "", {columns.equalsLeft, rowLayouts[k].top - columns.equalsRise},
-                  QStringLiteral("="), equalsFont, white);
+                  QStringLiteral("="), equalsFont, white)
+            ->alignInkMiddle(operands, digits, columns.equalsRise);
     }
     // Placeholder texts until the examples are drawn.
     for (const int k : operandCreationOrder) {
