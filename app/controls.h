@@ -88,6 +88,20 @@ protected:
     void paintEvent(QPaintEvent *) override {}
 };
 
+// A panel of the test page: an etched frame, its caption on the frame's top
+// line, and nothing but its own colour inside, as such panels have always
+// looked; the style's own group box is faint and tinted.
+class Panel : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit Panel(QWidget *parent) : QGroupBox(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // One SVG drawing rendered into a pixmap at a device pixel ratio, once, and
 // shared by every control that shows it. Only the part that some control can
 // show is rendered: a picture larger than the window is clipped anyway. The

@@ -299,7 +299,7 @@ QPushButton *createButton(TForm1 *form, QWidget *parent, const ButtonSpec &spec)
 
 QGroupBox *createPanel(TForm1 *form, QWidget *parent, const PanelSpec &spec)
 {
-    auto *panel = new QGroupBox(parent);
+    auto *panel = new Panel(parent);
     panel->setObjectName(QLatin1String(spec.name));
     panel->setGeometry(spec.left, spec.top, spec.width, spec.height);
     applyLook(panel, spec.font, {QPalette::WindowText}, &white);

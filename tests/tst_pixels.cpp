@@ -6,10 +6,11 @@
 #include "formtesting.h"
 #include "unit1.h"
 
+#include <QGroupBox>
 #include <QImage>
 #include <QTest>
 
-#include <optional>
+#include <algorithm>
 
 using namespace formtesting;
 
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void signsAtTheDigitsMiddle();
     void separatorDrawn_data();
     void separatorDrawn();
+    void panels_data();
+    void panels();
 
 private:
     std::unique_ptr<TForm1> form;
@@ -201,6 +204,63 @@ void TestPixels::separatorDrawn()
             QVERIFY2(widest < shown->fontMetrics().height() / 3 * page.ratio,
                      qPrintable(QStringLiteral("%1: %2 blank columns").arg(text).arg(widest)));
         }
+    }
+}
+
+void TestPixels::panels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("captioned");
+    QTest::newRow("answers panel") << QStringLiteral("GroupBox1") << false;
+    QTest::newRow("grade panel, «Оценка»") << QStringLiteral("GroupBox2") << true;
+}
+
+void TestPixels::panels()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, captioned);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    auto *panel = form->findChild<QGroupBox *>(name);
+    QVERIFY(panel && panel->isVisible());
+    const Rendering drawn = render(panel);
+    const QImage &image = drawn.image;
+    const int ratio = qRound(drawn.ratio);
+    // The frame's left edge: a clearly visible line, from near the top to
+    // the bottom.
+    const int frameTop = panel->fontMetrics().height() / 2 * ratio;
+    for (int y = frameTop + 2 * ratio; y < image.height() - 2 * ratio; y += 7)
+        QVERIFY2(qGray(image.pixel(0, y)) <= 160, qPrintable(QString::number(y)));
+    // Pure white inside, where no label stands.
+    QList<QRect> labels;
+    for (const QWidget *child : panel->findChildren<QWidget *>())
+        labels << drawn.toDevice(child->geometry()).adjusted(-1, -1, 1, 1);
+    const QRect caption =
+        drawn.toDevice(QRect(8, 0, panel->fontMetrics().horizontalAdvance(panel->title()),
+                             panel->fontMetrics().height()));
+    labels << caption.adjusted(-2, -2, 2, 2);
+    int white = 0;
+    for (int y = frameTop + 4 * ratio; y < image.height() - 4 * ratio; y += 3) {
+        for (int x = 4 * ratio; x < image.width() - 4 * ratio; x += 3) {
+            if (std::any_of(labels.cbegin(), labels.cend(),
+                            [x, y](const QRect &r) { return r.contains(x, y); }))
+                continue;
+            QCOMPARE(image.pixel(x, y), qRgb(255, 255, 255));
+            ++white;
+        }
+    }
+    QVERIFY(white > 100);
+    if (captioned) {
+        // The caption's ink lies on both sides of the frame's top line.
+        const QRect caption =
+            drawn.toDevice(QRect(8, 0, panel->fontMetrics().horizontalAdvance(panel->title()),
+                                 panel->fontMetrics().height()));
+        const Span rows = inkRows(image, caption);
+        QVERIFY(!rows.empty());
+        QVERIFY2(rows.first < frameTop && rows.last > frameTop,
+                 qPrintable(QStringLiteral("caption %1..%2, frame at %3")
+                                .arg(rows.first)
+                                .arg(rows.last)
+                                .arg(frameTop)));
     }
 }
 
