@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "unit1.h"
 
+#include "accessibility.h"
 #include "grading.h"
 #include "platform.h"
 
@@ -578,6 +579,7 @@ void TForm1::describeForAccessibility()
     Label13->setAccessibleDescription(QStringLiteral("Имя ученика"));
     Label10->setAccessibleDescription(QStringLiteral("Оценка"));
     Label15->setAccessibleDescription(QStringLiteral("Комментарий к оценке"));
+    accessibility::prepare(*this);
 }
 
 template <class Signal, class Sender>
@@ -659,9 +661,8 @@ void TForm1::writeExamples(std::uint32_t seed)
         rows[k].second->setText(
             quiz::formatNumber(examples[k].second, rule.second.pattern, operandSeparator));
         // A screen reader names each field by its example.
-        rows[k].answer->setAccessibleName(QStringLiteral("Пример %1: %2 \u2212 %3")
-                                              .arg(k + 1)
-                                              .arg(rows[k].first->text(), rows[k].second->text()));
+        rows[k].answer->setAccessibleName(
+            accessibility::exampleName(int(k) + 1, rows[k].first->text(), rows[k].second->text()));
     }
 }
 
@@ -701,11 +702,13 @@ void TForm1::Button1Click(QObject *)
     const quiz::Grade grade = quiz::gradeFor(score);
     Label10->setText(grade.text);
     Label15->setText(grade.comment);
+    accessibility::afterCheck(*this);
 }
 
 void TForm1::Button2Click(QObject *)
 {
     uncoverTestPage();
+    accessibility::afterUncover(*this);
 }
 
 void TForm1::uncoverTestPage()

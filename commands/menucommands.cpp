@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The menu commands of the main window: the answer reveal and the boxes.
+#include "accessibility.h"
 #include "messages.h"
 #include "platform.h"
 #include "unit1.h"
@@ -34,4 +35,5 @@ void TForm1::N4Click(QObject *)
     GroupBox1->show();
     for (std::size_t k = 0; k < rows.size(); ++k)
         rows[k].correct->setText(correctAnswerOf(k));
+    accessibility::afterUncover(*this);
 }
