@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a screen reader is told, read from the accessible interfaces that
+// Qt's AT-SPI bridge carries. Qt sends its accessibility events only to a
+// screen reader, never offscreen; a widget's show event stands in for the
+// event that Qt sends along with it.
+#include "accessibility.h"
+#include "formtesting.h"
+
+#include <QAccessible>
+
+using namespace formtesting;
+
+namespace {
+
+QString nameOf(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void resultSpokenAtTheCheck_data();
+    void resultSpokenAtTheCheck();
+    void timedCheckWhileTyping();
+    void resultBehindTheWelcomePage_data();
+    void resultBehindTheWelcomePage();
+    void answerFieldsAfterTheCheck();
+    void answerFieldsAfterTheReveal();
+    void ownNames();
+
+private:
+    QStringList announcements() const;
+    void typeAnswers(int right);
+    std::unique_ptr<TForm1> form;
+    QStringList spoken;
+};
+
+bool TestAccessibility::eventFilter(QObject *watched, QEvent *event)
+{
+    // A screen reader speaks a notification when it is shown.
+    if (event->type() == QEvent::Show) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(watched);
+        if (iface && iface->role() == QAccessible::Notification)
+            spoken << iface->text(QAccessible::Name);
+    }
+    return false;
+}
+
+void TestAccessibility::init()
+{
+    form = shownForm();
+    QVERIFY(form);
+    spoken.clear();
+    for (QWidget *widget : form->findChildren<QWidget *>())
+        widget->installEventFilter(this);
+}
+
+void TestAccessibility::cleanup()
+{
+    form.reset();
+}
+
+QStringList TestAccessibility::announcements() const
+{
+    return spoken;
+}
+
+void TestAccessibility::typeAnswers(int right)
+{
+    const auto &rows = form->exampleRows();
+    for (int k = 0; k < right; ++k)
+        rows[std::size_t(k)].answer->setText(expectedAnswer(*form, k, u',', u','));
+}
+
+void TestAccessibility::resultSpokenAtTheCheck_data()
+{
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("ten") << 10 << QStringLiteral("Оценка 5=) МОЛОДЕЦ!!! Верно 10 из 10.");
+    QTest::newRow("nine") << 9 << QStringLiteral("Оценка 4. Не плохо=)! Верно 9 из 10.");
+    QTest::newRow("eight") << 8 << QStringLiteral("Оценка 3. у меня так же... Верно 8 из 10.");
+    QTest::newRow("none") << 0
+                          << QStringLiteral(
+                                 "Оценка 2... эх!.. вот я в ваши годы... Верно 0 из 10.");
+}
+
+void TestAccessibility::resultSpokenAtTheCheck()
+{
+    QFETCH(int, right);
+    QFETCH(QString, spoken);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    typeAnswers(right);
+    form->Button1->setFocus();
+    QVERIFY(announcements().isEmpty());
+    QTest::keyClick(form->Button1, Qt::Key_Space);
+    QCOMPARE(announcements(), QStringList{spoken});
+
+    // Nothing a sighted pupil sees moves: the focus is nowhere, the first
+    // Tab goes to «Завершить», and the announcer shows nothing.
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(form.get(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->Button3);
+    auto *announcer = form->findChild<accessibility::Announcer *>();
+    QVERIFY(announcer);
+    QVERIFY(announcer->size().isEmpty());
+    QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+}
+
+void TestAccessibility::timedCheckWhileTyping()
+{
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    const auto &rows = form->exampleRows();
+    rows[4].answer->setFocus();
+    typeText(rows[4].answer, QStringLiteral("1"));
+    form->Timer1->start(1);
+    QTRY_VERIFY(form->Button1->isHidden());
+    QCOMPARE(announcements(),
+             QStringList{QStringLiteral("Оценка 2... эх!.. вот я в ваши годы... Верно 0 из 10.")});
+    // The pupil's field keeps the focus and the typing.
+    QCOMPARE(QApplication::focusWidget(), rows[4].answer);
+}
+
+void TestAccessibility::resultBehindTheWelcomePage_data()
+{
+    QTest::addColumn<bool>("byReveal");
+    QTest::newRow("Вперед") << false;
+    QTest::newRow("Читерство") << true;
+}
+
+void TestAccessibility::resultBehindTheWelcomePage()
+{
+    QFETCH(bool, byReveal);
+    form->Timer1->start(1);
+    QTRY_VERIFY(form->Button1->isHidden());
+    QVERIFY2(announcements().isEmpty(), qPrintable(announcements().join(u'|')));
+    if (byReveal)
+        form->N4->trigger();
+    else
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QCOMPARE(announcements(),
+             QStringList{QStringLiteral("Оценка 2... эх!.. вот я в ваши годы... Верно 0 из 10.")});
+    // A reveal after the check keeps telling the marks.
+    QVERIFY2(nameOf(form->E20).contains(QStringLiteral("ответа нет, не верно, правильно")),
+             qPrintable(nameOf(form->E20)));
+}
+
+void TestAccessibility::answerFieldsAfterTheCheck()
+{
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    const auto &rows = form->exampleRows();
+    const QString right = expectedAnswer(*form, 0, u',', u',');
+    const QString second = expectedAnswer(*form, 1, u',', u',');
+    rows[0].answer->setText(right);
+    rows[1].answer->setText(second + QStringLiteral("1"));
+    const QString pasted(500, u'7');
+    rows[2].answer->setText(pasted);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+    auto example = [&](int k) {
+        return QStringLiteral("Пример %1: %2 \u2212 %3")
+            .arg(k + 1)
+            .arg(rows[std::size_t(k)].first->text(), rows[std::size_t(k)].second->text());
+    };
+    QCOMPARE(nameOf(rows[0].answer),
+             example(0) + QStringLiteral(", ответ %1, Отлично)!!!, правильно %1").arg(right));
+    QCOMPARE(nameOf(rows[1].answer),
+             example(1) +
+                 QStringLiteral(", ответ %1, не верно, правильно %2").arg(second + u'1', second));
+    QCOMPARE(nameOf(rows[2].answer),
+             example(2) + QStringLiteral(", ответ %1\u2026, не верно, правильно %2")
+                              .arg(pasted.left(60), expectedAnswer(*form, 2, u',', u',')));
+    for (int k = 3; k < 10; ++k) {
+        QCOMPARE(nameOf(rows[std::size_t(k)].answer),
+                 example(k) + QStringLiteral(", ответа нет, не верно, правильно %1")
+                                  .arg(expectedAnswer(*form, k, u',', u',')));
+    }
+    // Typing after the check changes no mark, so the field keeps telling
+    // what was checked.
+    rows[3].answer->setText(QStringLiteral("5"));
+    QVERIFY(nameOf(rows[3].answer).contains(QStringLiteral("ответа нет")));
+}
+
+void TestAccessibility::answerFieldsAfterTheReveal()
+{
+    const auto &rows = form->exampleRows();
+    QCOMPARE(nameOf(rows[9].answer), QStringLiteral("Пример 10: %1 \u2212 %2")
+                                         .arg(rows[9].first->text(), rows[9].second->text()));
+    form->N4->trigger();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        QCOMPARE(nameOf(rows[k].answer), QStringLiteral("Пример %1: %2 \u2212 %3, правильно %4")
+                                             .arg(k + 1)
+                                             .arg(rows[k].first->text(), rows[k].second->text(),
+                                                  expectedAnswer(*form, int(k), u',', u',')));
+    }
+    QVERIFY(announcements().isEmpty());
+}
+
+void TestAccessibility::ownNames()
+{
+    QCOMPARE(nameOf(form->Edit1), QStringLiteral("Имя ученика"));
+    QCOMPARE(nameOf(form->Button2), QStringLiteral("Вперед!!!"));
+    QCOMPARE(nameOf(form->Button3), QStringLiteral("Завершить"));
+    QCOMPARE(nameOf(form->Button1), QStringLiteral("Проверка"));
+    QCOMPARE(nameOf(form->GroupBox1), QStringLiteral("Правильные ответы"));
+    QCOMPARE(nameOf(form->GroupBox2), QStringLiteral("Оценка"));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
