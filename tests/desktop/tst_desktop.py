@@ -348,8 +348,10 @@ def read_examples(ui):
         pattern = rf"^\d(\{separator}\d+)?$"
         check(re.match(pattern, first) and re.match(pattern, second),
               f"row {row} shows odd operands {first!r} and {second!r}")
-        check_equal(ui.answer_field(row).name, f"Пример {row}: {first} \u2212 {second}",
-                    f"accessible name of row {row}'s answer field")
+        # After a reveal the name goes on with the correct answer.
+        name = ui.answer_field(row).name
+        check(name.split(", правильно ")[0] == f"Пример {row}: {first} \u2212 {second}",
+              f"row {row}'s answer field is named {name!r}")
     answers = [answer_text(first, second, separator, decimals)
                for (first, second), decimals in zip(operands, ANSWER_DECIMALS)]
     return separator, answers

@@ -1,0 +1,268 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A blind pupil takes the test with Orca, the screen reader, by keys only.
+
+Everything the pupil learns comes from what Orca says: its debug log holds
+each utterance as a line «SPEECH OUTPUT: '…'». The examples are read from
+Orca's speech, worked out, typed with one mistake and checked; the result,
+the marks and the boxes must then be heard without any further key. Run with
+Debian's /usr/bin/python3:
+
+    /usr/bin/python3 tst_orca.py --program build/matematika --log build/orca.log
+"""
+
+import argparse
+import os
+import pty
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+import traceback
+import tty
+from decimal import Decimal
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from session import Session, wait_until  # noqa: E402
+
+SKIP = 77
+PATIENCE = 30
+# Decimals of each row's answer, rows 1 to 10.
+ANSWER_DECIMALS = (1, 2, 2, 2, 2, 1, 2, 2, 3, 3)
+# Tab from «Завершить» visits the answer fields of these rows.
+FOCUS_ROWS = (1, 2, 3, 4, 5, 6, 10, 9, 8, 7)
+RIGHT_MARK, WRONG_MARK = "Отлично)!!!", "не верно"
+# The text, then the voice it is spoken in.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:\{.*\})?$")
+OPERAND = r"\d(?:,\d+)?"
+
+
+class Failure(AssertionError):
+    pass
+
+
+class Skip(Exception):
+    pass
+
+
+class Orca:
+    """Orca on the session's buses, its log read through a terminal.
+
+    Orca writes its debug file through Python's buffered files, which hold
+    back the last few kilobytes until more comes; a terminal is written line
+    by line, so every utterance is here as soon as it is made.
+    """
+
+    def __init__(self, session, log_path):
+        self.lines = []
+        self.lock = threading.Lock()
+        self.log = open(log_path, "w", encoding="utf-8")
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        threading.Thread(target=self._read, daemon=True).start()
+        argv = ["orca", "--debug-file", os.ttyname(self.slave)]
+        # Orca ends every other Orca of the user, or refuses to start beside
+        # one; in a process namespace of its own it sees none but itself.
+        namespace = ["unshare", "--mount", "--pid", "--fork", "--mount-proc", "--kill-child"]
+        if subprocess.run(namespace + ["true"], capture_output=True).returncode == 0:
+            argv = namespace + argv[:1] + ["--replace"] + argv[1:]
+        self.output = open(os.path.join(session.root, "orca-output"), "w")
+        self.process = session.spawn(argv, stdout=self.output, stderr=subprocess.STDOUT)
+        try:
+            self.wait_for(lambda text: text == "Screen reader on.", "Orca to start", start=0)
+        except TimeoutError:
+            raise Skip("Orca did not start: it never said «Screen reader on.» "
+                       f"(exit status {self.process.poll()}, log in {log_path})") from None
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            pending += data
+            *complete, pending = pending.split(b"\n")
+            for raw in complete:
+                line = raw.decode("utf-8", "replace").rstrip("\r")
+                self.log.write(line + "\n")
+                found = SPOKEN.search(line)
+                if found:
+                    with self.lock:
+                        self.lines.append(found.group(1))
+            self.log.flush()
+
+    def utterances(self):
+        with self.lock:
+            return list(self.lines)
+
+    def mark(self):
+        return len(self.utterances())
+
+    def wait_for(self, matches, what, start):
+        """The first utterance from index start on that matches."""
+        def search():
+            for text in self.utterances()[start:]:
+                found = matches(text)
+                if found:
+                    return found
+            return None
+        try:
+            return wait_until(search, PATIENCE, what)
+        except TimeoutError:
+            heard = self.utterances()[start:]
+            raise TimeoutError(f"Orca never said {what}; it said since: {heard}") from None
+
+
+class Pupil:
+    def __init__(self, session, orca, program):
+        self.session, self.orca = session, orca
+        home = os.path.join(session.root, "pupil")
+        os.makedirs(home, mode=0o700)
+        env = {
+            "PATH": session.env["PATH"],
+            "DISPLAY": session.env["DISPLAY"],
+            "DBUS_SESSION_BUS_ADDRESS": session.env["DBUS_SESSION_BUS_ADDRESS"],
+            "LANG": "ru_RU.UTF-8",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "HOME": home,
+            "XDG_RUNTIME_DIR": session.runtime,
+        }
+        # Qt complains on its output whenever Orca is slow to answer about a
+        # key; that is kept out of the test's own output.
+        self.output_path = os.path.join(session.root, "program-output")
+        with open(self.output_path, "w") as output:
+            self.program = session.spawn([os.path.abspath(program)], env=env, cwd=home,
+                                         stdout=output, stderr=subprocess.STDOUT)
+
+    def keys(self, *keys):
+        for key in keys:
+            subprocess.run(["xdotool", "key", key], env=self.session.env, check=True,
+                           capture_output=True, timeout=PATIENCE)
+
+    def type(self, text):
+        # Characters outside the keymap need a remapped keycode each, which
+        # is lost when typed any faster.
+        delay = "80" if any(ord(char) > 127 for char in text) else "15"
+        subprocess.run(["xdotool", "type", "--delay", delay, text], env=self.session.env,
+                       check=True, capture_output=True, timeout=PATIENCE)
+
+    def hear(self, expected, start, exact=False):
+        """Waits for an utterance holding the text; returns where it was."""
+        def matches(text):
+            # Orca closes what it says about a control with a full stop.
+            return text.removesuffix(".") == expected if exact else expected in text
+        self.orca.wait_for(matches, f"«{expected}»", start)
+
+    def press_and_hear(self, key, expected, exact=False):
+        start = self.orca.mark()
+        self.keys(key)
+        self.hear(expected, start, exact)
+
+
+def answer_text(first, second, decimals):
+    difference = Decimal(first.replace(",", ".")) - Decimal(second.replace(",", "."))
+    return f"{difference.quantize(Decimal(1).scaleb(-decimals)):f}".replace(".", ",")
+
+
+def blind_pupil(pupil):
+    orca = pupil.orca
+    pupil.hear("Вперед!!! push button", 0)
+    pupil.press_and_hear("Tab", "Имя ученика text")
+    pupil.type("Маша")
+    pupil.press_and_hear("shift+Tab", "Вперед!!! push button")
+    pupil.keys("Return")
+    pupil.press_and_hear("Tab", "Завершить push button")
+
+    operands, typed = {}, {}
+    for row in FOCUS_ROWS:
+        start = orca.mark()
+        pupil.keys("Tab")
+        pattern = re.compile(rf"^Пример {row}: ({OPERAND}) \u2212 ({OPERAND}) text")
+        first, second = orca.wait_for(lambda text: (found := pattern.match(text)) and
+                                      found.groups(), f"the example of row {row}", start)
+        operands[row] = (first, second)
+        answer = answer_text(first, second, ANSWER_DECIMALS[row - 1])
+        # The one mistake, in row 1: the point the welcome page warns about.
+        typed[row] = answer.replace(",", ".") if row == 1 else answer
+        pupil.type(typed[row])
+    pupil.press_and_hear("Tab", "Проверка push button")
+
+    start = orca.mark()
+    pupil.keys("Return")
+    pupil.hear("Оценка 4. Не плохо=)! Верно 9 из 10.", start)
+
+    # The marks, the answers and the correct answers, field by field.
+    pupil.press_and_hear("Tab", "Завершить push button", exact=True)
+    for row in (1, 2):
+        first, second = operands[row]
+        answer = answer_text(first, second, ANSWER_DECIMALS[row - 1])
+        mark = WRONG_MARK if row == 1 else RIGHT_MARK
+        pupil.press_and_hear("Tab", f"Пример {row}: {first} \u2212 {second}, ответ {typed[row]}, "
+                             f"{mark}, правильно {answer}")
+
+    # The warning box, caption and text, and out.
+    pupil.press_and_hear("shift+Tab", f"Пример 1: {operands[1][0]}")
+    pupil.press_and_hear("shift+Tab", "Завершить push button", exact=True)
+    start = orca.mark()
+    pupil.keys("Return")
+    pupil.hear("alert Warning", start)
+    pupil.hear("Программа будет закрыта, весь результат - УТЕРЯН!!!", start)
+    pupil.keys("Return")
+    try:
+        code = pupil.program.wait(timeout=PATIENCE)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end after the warning") from None
+    if code != 0:
+        raise Failure(f"the program ended with {code}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--log", required=True, help="where Orca's debug log is kept")
+    args = parser.parse_args()
+    path = "/usr/sbin:/usr/bin:/sbin:/bin"
+    missing = [tool for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop")
+               if shutil.which(tool, path=path) is None]
+    if missing:
+        print("missing tools: " + ", ".join(missing), file=sys.stderr)
+        return 1
+    if shutil.which("orca", path=path) is None:
+        print("SKIP: Orca is not installed (Debian package orca)")
+        return SKIP
+
+    def out_of_time(*_):
+        raise TimeoutError("the screen reader test ran out of time")
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, out_of_time)
+    signal.alarm(240)
+
+    session = Session()
+    status = 0
+    try:
+        session.start()
+        orca = Orca(session, args.log)
+        blind_pupil(Pupil(session, orca, args.program))
+        print("PASS blind_pupil")
+    except Skip as reason:
+        print(f"SKIP: {reason}")
+        status = SKIP
+    except Exception:
+        traceback.print_exc()
+        print(f"FAIL blind_pupil; Orca's log is in {args.log}")
+        status = 1
+    finally:
+        signal.alarm(0)
+        session.close()
+        shutil.rmtree(session.root, ignore_errors=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
