@@ -133,6 +133,12 @@ class Pupil:
             "HOME": home,
             "XDG_RUNTIME_DIR": session.runtime,
         }
+        # A sanitizer build runs with the suite's suppressions. The suite's
+        # strict string checks stay out: Qt's X11 plugin trips them in
+        # strndup on every start on a real X server.
+        for name in ("LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         # Qt complains on its output whenever Orca is slow to answer about a
         # key; that is kept out of the test's own output.
         self.output_path = os.path.join(session.root, "program-output")
@@ -248,7 +254,14 @@ def main():
     try:
         session.start()
         orca = Orca(session, args.log)
-        blind_pupil(Pupil(session, orca, args.program))
+        pupil = Pupil(session, orca, args.program)
+        try:
+            blind_pupil(pupil)
+        except Exception:
+            with open(pupil.output_path, errors="replace") as output:
+                said = [line for line in output if "keyEventError" not in line]
+            print("the program's output:\n" + "".join(said[-40:]))
+            raise
         print("PASS blind_pupil")
     except Skip as reason:
         print(f"SKIP: {reason}")
