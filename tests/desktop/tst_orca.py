@@ -139,6 +139,10 @@ class Pupil:
         for name in ("LSAN_OPTIONS", "UBSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]
+        if "LSAN_OPTIONS" in env:
+            env["LSAN_OPTIONS"] += ":suppressions=" + os.path.join(
+                os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "sanitizers",
+                "lsan-screenreader.supp")
         # Qt complains on its output whenever Orca is slow to answer about a
         # key; that is kept out of the test's own output.
         self.output_path = os.path.join(session.root, "program-output")
