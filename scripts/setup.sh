@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced by run.sh, test.sh and the other scripts: checks the display and the
 # build folder, installs what is missing and builds.
 #

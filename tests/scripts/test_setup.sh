@@ -21,6 +21,7 @@ mkdir "$stubs"
 : >"$calls"
 chmod 666 "$calls"
 for tool in apt-get sudo cmake; do
+    # shellcheck disable=SC2016 # the stub expands these when it runs
     printf '#!/bin/sh\necho "$(id -un) %s $*" >>%q\n' "$tool" "$calls" >"$stubs/$tool"
     chmod 755 "$stubs/$tool"
 done
@@ -47,7 +48,6 @@ run_script() {
     local root=$1
     shift
     : >"$calls"
-    local status_file="$work/status"
     env -u DISPLAY -u WAYLAND_DISPLAY -u SUDO_USER PATH="$stubs:$PATH" "$@" \
         timeout 120 bash "$root/run.sh" >"$work/out" 2>"$work/err" </dev/null
     status=$?
