@@ -19,10 +19,12 @@ fi
 export SOURCE_DATE_EPOCH
 # Debian's own compiler and linker flags, hardening included.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# Always from an empty folder: an earlier build's objects may carry another
+# commit's dates (the embedded pictures are stamped with SOURCE_DATE_EPOCH).
+as_caller rm -rf "$build_dir"
 cxx_flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ld_flags="$(dpkg-buildflags --get LDFLAGS)"
 as_caller cmake -S "$project_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$ld_flags"
 as_caller cmake --build "$build_dir" --parallel "$(nproc)"
-rm -f "$build_dir"/*.deb
 (cd "$build_dir" && as_caller cpack -G DEB)

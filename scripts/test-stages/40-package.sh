@@ -32,10 +32,9 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The same commit built again, from an empty build folder, in the same
-# place (the build's paths end up in the program's build id).
-echo "== second build from scratch"
-rm -rf "$project_root/build-package"
+# The same commit built again (make-deb.sh starts from an empty folder each
+# time, in the same place: the build's paths end up in the build id).
+echo "== second build"
 bash "$project_root/scripts/make-deb.sh"
 if ! cmp -s "$first_build" "$deb"; then
     fail "two builds of the same commit differ"
