@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds into build/ and runs the whole suite.
+# Installs what is missing, builds into build/ and runs the whole suite; the
+# build and ctest run as the calling user (under sudo, the one who called it).
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$project_root/scripts/setup.sh"
@@ -9,7 +10,7 @@ test_packages=(xvfb xauth xdotool openbox at-spi2-core python3-pyatspi dbus-x11 
     orca speech-dispatcher)
 install_packages "${build_packages[@]}" "${test_packages[@]}"
 build_release -DBUILD_TESTING=ON
-ctest --test-dir "$project_root/build" --output-on-failure --parallel "$(nproc)"
+as_caller ctest --test-dir "$project_root/build" --output-on-failure --parallel "$(nproc)"
 
 # Further stages (sanitizers, fuzzing, packaging), each a script of its own.
 for stage in "$project_root"/scripts/test-stages/*.sh; do

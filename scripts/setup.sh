@@ -1,9 +1,139 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sourced by run.sh and test.sh: installs what is missing, then builds.
+# shellcheck shell=bash
+# Sourced by run.sh, test.sh and the other scripts: checks the display and the
+# build folder, installs what is missing and builds.
+#
+# Only apt runs as root. Under `sudo ./run.sh` the build and the program run
+# as the user who called sudo, so that build/ stays theirs and the window is
+# never a root process.
 
 # Packages needed to build and run the program.
 build_packages=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev
     qt6-qpa-plugins fonts-liberation2 fontconfig)
+
+# How long to wait for another package manager (unattended upgrades on a
+# freshly installed desktop) before giving up, in seconds.
+package_lock_wait=1800
+package_lock_files=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+    /var/cache/apt/archives/lock)
+
+# Every message is shown in Russian first, then in English, one line each:
+# the people who start run.sh are teachers first.
+say() {
+    printf '%s\n%s\n' "$1" "$2" >&2
+}
+
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ] &&
+    id -u "$SUDO_USER" >/dev/null 2>&1; then
+    calling_user=$SUDO_USER
+else
+    calling_user=""
+fi
+
+caller_name() {
+    if [ -n "$calling_user" ]; then
+        printf '%s' "$calling_user"
+    else
+        id -un
+    fi
+}
+
+# Runs a command as the user who started the script.
+as_caller() {
+    if [ -z "$calling_user" ]; then
+        "$@"
+        return
+    fi
+    local home uid
+    home="$(getent passwd "$calling_user" | cut -d: -f6)"
+    uid="$(id -u "$calling_user")"
+    local -a environment=(HOME="$home" USER="$calling_user" LOGNAME="$calling_user")
+    # sudo drops the session's runtime folder; the desktop's sockets live there.
+    if [ "${XDG_RUNTIME_DIR:-}" != "/run/user/$uid" ] && [ -d "/run/user/$uid" ]; then
+        environment+=(XDG_RUNTIME_DIR="/run/user/$uid")
+    fi
+    runuser -u "$calling_user" -- env "${environment[@]}" "$@"
+}
+
+# Whether an X server answers at $DISPLAY for the calling user. Without
+# x11-utils (a fresh machine may lack it) only the server's socket is looked
+# for.
+x_display_answers() {
+    if command -v xdpyinfo >/dev/null 2>&1; then
+        as_caller timeout 15 xdpyinfo >/dev/null 2>&1
+        return
+    fi
+    if command -v xset >/dev/null 2>&1; then
+        as_caller timeout 15 xset q >/dev/null 2>&1
+        return
+    fi
+    local host=${DISPLAY%%:*} number=${DISPLAY##*:}
+    number=${number%%.*}
+    [[ "$number" =~ ^[0-9]+$ ]] || return 1
+    if [ -z "$host" ] || [ "$host" = unix ]; then
+        [ -S "/tmp/.X11-unix/X$number" ]
+    else
+        timeout 5 bash -c ">/dev/tcp/$host/$((6000 + number))" 2>/dev/null
+    fi
+}
+
+wayland_socket() {
+    case "${WAYLAND_DISPLAY:-}" in
+    "") return 1 ;;
+    /*) printf '%s' "$WAYLAND_DISPLAY" ;;
+    *) printf '%s' "${XDG_RUNTIME_DIR:-/run/user/$(id -u "$(caller_name)")}/$WAYLAND_DISPLAY" ;;
+    esac
+}
+
+wayland_display_answers() {
+    local socket
+    socket="$(wayland_socket)" && [ -S "$socket" ]
+}
+
+# Says in one line what is wrong with the display and fails, or succeeds
+# quietly. Called before anything is installed or built.
+check_display() {
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        say "Нет графического экрана (не заданы ни DISPLAY, ни WAYLAND_DISPLAY): запустите ./run.sh из терминала на рабочем столе." \
+            "No graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set): start ./run.sh from a terminal on the desktop."
+        return 1
+    fi
+    # One live display is enough: the program picks the one it can use.
+    wayland_display_answers && return 0
+    if [ -n "${DISPLAY:-}" ]; then
+        x_display_answers && return 0
+        say "Экран DISPLAY=$DISPLAY не отвечает пользователю $(caller_name): X-сервера там нет или он не пускает этого пользователя." \
+            "The display DISPLAY=$DISPLAY does not answer user $(caller_name): no X server runs there, or it refuses this user."
+        return 1
+    fi
+    say "Экран WAYLAND_DISPLAY=$WAYLAND_DISPLAY не отвечает: нет сокета $(wayland_socket)." \
+        "The display WAYLAND_DISPLAY=$WAYLAND_DISPLAY does not answer: there is no socket $(wayland_socket)."
+    return 1
+}
+
+# Says in one line when the calling user cannot write the build folder (for
+# instance one left behind by an earlier run as root) and fails.
+check_build_dir() {
+    local dir=$1 user
+    user="$(caller_name)"
+    if [ ! -e "$dir" ]; then
+        local parent
+        parent="$(dirname "$dir")"
+        as_caller test -w "$parent" && return 0
+        say "Пользователь $user не может создать папку $dir: нет права записи в $parent." \
+            "User $user cannot create $dir: $parent is not writable for them."
+        return 1
+    fi
+    local blocked status=0
+    blocked="$(as_caller find "$dir" ! -writable -print -quit 2>/dev/null)" || status=$?
+    [ -z "$blocked" ] && [ "$status" -eq 0 ] && return 0
+    [ -n "$blocked" ] || blocked=$dir
+    local owner
+    owner="$(stat -c %U "$blocked" 2>/dev/null || echo '?')"
+    say "Папка $dir недоступна для записи пользователю $user ($blocked принадлежит $owner), её оставил запуск от другого пользователя: удалите её командой sudo rm -rf '$dir'" \
+        "$dir is not writable for user $user ($blocked belongs to $owner), left by a run as another user: remove it with sudo rm -rf '$dir'"
+    return 1
+}
 
 missing_packages() {
     local package
@@ -14,11 +144,47 @@ missing_packages() {
     done
 }
 
+# The pid of a process holding one of dpkg's or apt's locks, if any. apt and
+# dpkg lock with fcntl, which /proc/locks lists by device and inode.
+package_lock_holder() {
+    local file device inode id holder
+    for file in "${package_lock_files[@]}"; do
+        read -r device inode < <(stat -L -c '%d %i' "$file" 2>/dev/null) || continue
+        id="$(printf '%02x:%02x:%s' $(((device >> 8) & 0xfff)) \
+            $(((device & 0xff) | ((device >> 12) & 0xfff00))) "$inode")"
+        holder="$(awk -v id="$id" '$2 != "->" && $6 == id { print $5; exit }' /proc/locks 2>/dev/null)"
+        if [ -n "$holder" ]; then
+            printf '%s\n' "$holder"
+            return
+        fi
+    done
+}
+
+wait_for_package_manager() {
+    local holder waited=0 announced=""
+    while holder="$(package_lock_holder)" && [ -n "$holder" ]; do
+        if [ -z "$announced" ]; then
+            local name
+            name="$(cat "/proc/$holder/comm" 2>/dev/null || echo '?')"
+            say "Ждём: другая программа установки пакетов ($name, pid $holder) ещё работает; это может занять несколько минут." \
+                "Waiting: another package manager ($name, pid $holder) is still at work; this may take a few minutes."
+            announced=yes
+        fi
+        if [ "$waited" -ge "$package_lock_wait" ]; then
+            break # apt-get reports the lock itself
+        fi
+        sleep 5
+        waited=$((waited + 5))
+    done
+}
+
 install_packages() {
     local missing
     mapfile -t missing < <(missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
-    local -a apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+    # The lock timeout covers the moment between the wait and apt-get's own
+    # start, when another manager may just have begun.
+    local -a apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
     if [ "$(id -u)" -eq 0 ]; then
         :
     elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -26,16 +192,19 @@ install_packages() {
     elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
         apt=(sudo "${apt[@]}")
     else
-        echo "Missing packages. Install them as root with:" >&2
+        say "Не хватает пакетов. Установите их от root командой:" "Missing packages. Install them as root with:"
         echo "apt-get update && apt-get install -y ${missing[*]}" >&2
         exit 1
     fi
-    echo "Installing: ${missing[*]}"
+    say "Устанавливаются пакеты: ${missing[*]}" "Installing: ${missing[*]}"
+    wait_for_package_manager
     "${apt[@]}" update -qq
+    wait_for_package_manager
     "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 build_release() {
-    cmake -S "$project_root" -B "$project_root/build" -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$project_root/build" --parallel "$(nproc)"
+    check_build_dir "$project_root/build" || exit 1
+    as_caller cmake -S "$project_root" -B "$project_root/build" -DCMAKE_BUILD_TYPE=Release "$@"
+    as_caller cmake --build "$project_root/build" --parallel "$(nproc)"
 }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, runs the desktop, AppStream and Debian checkers
-# over it and checks that every file lands where the desktop looks for it.
+# over it, checks that every file lands where the desktop looks for it, that
+# a second build from scratch gives the same bytes and that the version is
+# above the previous commit's.
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/setup.sh"
 
-install_packages desktop-file-utils appstream lintian dpkg-dev file
+install_packages desktop-file-utils appstream lintian dpkg-dev file man-db
 
 app_id=io.github.matematika56.matematika
 icon_sides=(16 24 32 48 64 128 256)
@@ -19,15 +21,46 @@ debs=("$project_root"/build-package/*.deb)
 }
 deb="${debs[0]}"
 
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-dpkg -x "$deb" "$root"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+first_build="$scratch/first.deb"
+cp "$deb" "$first_build"
 
 failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
+
+# The same commit built again (make-deb.sh starts from an empty folder each
+# time, in the same place: the build's paths end up in the build id).
+echo "== second build"
+bash "$project_root/scripts/make-deb.sh"
+if ! cmp -s "$first_build" "$deb"; then
+    fail "two builds of the same commit differ"
+    (
+        cd "$scratch"
+        mkdir first second
+        (cd first && ar x "$first_build" && tar xf data.tar.* && rm -f data.tar.*)
+        (cd second && ar x "$deb" && tar xf data.tar.* && rm -f data.tar.*)
+        diff -r first second
+    ) >&2 || true
+fi
+
+echo "== version"
+version="$(dpkg-deb --field "$deb" Version)"
+this_commit="$(cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+previous_commit="$(cmake -DMATEMATIKA_COMMIT=HEAD~1 -P "$project_root/cmake/version.cmake")"
+echo "this commit: $version; previous commit: ${previous_commit:-none}"
+[ "$version" = "$this_commit" ] || fail "the package is version $version, the commit's is $this_commit"
+# 1.0 is what every build was before versions grew; an installed one must
+# be upgraded too.
+for older in 1.0 $previous_commit; do
+    dpkg --compare-versions "$version" gt "$older" || fail "version $version is not above $older"
+done
+
+root="$scratch/tree"
+dpkg -x "$deb" "$root"
 
 applications="$root/usr/share/applications"
 desktop="$applications/$app_id.desktop"
@@ -42,6 +75,7 @@ expected=(
     usr/share/doc/matematika/copyright
     usr/share/doc/matematika/changelog.gz
     usr/share/man/man1/matematika.1.gz
+    usr/share/man/ru/man1/matematika.1.gz
 )
 for side in "${icon_sides[@]}"; do
     expected+=("usr/share/icons/hicolor/${side}x${side}/apps/$app_id.png")
@@ -76,6 +110,9 @@ if [ -f "$desktop" ]; then
         fail "Exec=$exec_line does not start /usr/bin/matematika"
     [ "$icon_line" = "$app_id" ] || fail "Icon=$icon_line is not $app_id"
     grep -qx 'Categories=Education;Math;Qt;' "$desktop" || fail "wrong Categories in the entry"
+    for key in 'GenericName' 'GenericName\[ru\]'; do
+        grep -Eq "^$key=.+" "$desktop" || fail "the entry has no $key"
+    done
 
     echo "== desktop-file-validate"
     if ! report="$(desktop-file-validate "$desktop" 2>&1)"; then
@@ -106,8 +143,17 @@ done
 [ "$(dpkg-deb --field "$deb" Section)" = education ] || fail "Section is not education"
 [ -n "$(dpkg-deb --field "$deb" Maintainer)" ] || fail "no Maintainer"
 
-echo "== lintian"
-lintian --allow-root --fail-on error --display-level '>=info' "$deb" || fail "lintian reports errors"
+echo "== lintian -I -E --pedantic"
+if ! report="$(lintian --allow-root -I -E --pedantic "$deb" 2>&1)" || [ -n "$report" ]; then
+    echo "$report"
+    fail "lintian reports tags"
+fi
+
+# Both manual pages render without a warning from groff or man.
+for page in man1/matematika.1.gz ru/man1/matematika.1.gz; do
+    warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/$page" 2>&1 >/dev/null)"
+    [ -z "$warnings" ] || fail "man $page: $warnings"
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures packaging check(s) failed" >&2
