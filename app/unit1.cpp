@@ -2,6 +2,7 @@
 #include "unit1.h"
 
 #include "accessibility.h"
+#include "editfield.h"
 #include "grading.h"
 #include "platform.h"
 
@@ -315,8 +316,7 @@ QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(geometry);
-    // No length limit: the default would cut a pasted text at 32767.
-    edit->setMaxLength(std::numeric_limits<int>::max());
+    editfield::limitLength(edit);
     edit->setFont(withFallbacks(parent->font()));
     drawEveryCharacter(edit);
     QPalette palette = edit->palette();

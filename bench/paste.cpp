@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Pastes a text of a given length into one edit field of a fresh, shown window
+// with Ctrl+V, leaves the focus there while the cursor blinks, then runs the
+// check. Prints one line: milliseconds from the key press until the window has
+// repainted, the characters the field then holds, the growth of the peak and
+// of the resident memory over the paste in KiB, the processor time one cursor
+// blink costs in milliseconds and what that makes of one core at the default
+// blink rate in per cent, and the milliseconds of the check with its repaint.
+//
+// Arguments: name|answer, the length in characters, self|external (the bench
+// fills the clipboard itself, or another program already holds the text on
+// it), and optionally a length bound to give the field in place of its own,
+// to weigh other bounds.
+#include "firstframe.h"
+#include "platform.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStyleHints>
+#include <QTest>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+long long statusKib(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').front().toLongLong();
+    }
+    return -1;
+}
+
+// Lets the peak resident set start again from the current one.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+double processorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr, "usage: %s name|answer length self|external [bound]\n", argv[0]);
+        return 2;
+    }
+    const bool nameField = std::string_view(argv[1]) == "name";
+    const qsizetype length = std::atoll(argv[2]);
+    const bool external = std::string_view(argv[3]) == "external";
+
+    QApplication application(argc, argv);
+    platform::registerFontSubstitutes();
+    // Fast blinks, so that a few seconds show what a blink costs.
+    constexpr int flashMs = 40;
+    constexpr int defaultFlashMs = 1000;
+    QGuiApplication::styleHints()->setCursorFlashTime(flashMs);
+
+    // A name or an answer, only longer.
+    const QString pattern = nameField ? QStringLiteral("Петя Иванов ") : QStringLiteral("1,12 ");
+    QString text;
+    text.reserve(length);
+    while (text.size() < length)
+        text += pattern.left(length - text.size());
+    if (!external)
+        QGuiApplication::clipboard()->setText(text);
+    text = QString();
+
+    TForm1 Form1;
+    bench::waitForFirstFrame(&Form1);
+    Form1.activateWindow();
+    if (!QTest::qWaitForWindowActive(&Form1)) {
+        std::fprintf(stderr, "the window never became active\n");
+        return 1;
+    }
+    if (!nameField)
+        Form1.Button2Click(Form1.Button2);
+    QLineEdit *field = nameField ? Form1.Edit1 : Form1.E20;
+    if (argc == 5)
+        field->setMaxLength(int(std::atoll(argv[4])));
+    QTest::mouseClick(field, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    resetPeak();
+    const long long rssBefore = statusKib("VmRSS");
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    Form1.repaint();
+    const double pasteMs = double(clock.nsecsElapsed()) / 1e6;
+    const long long peakGrowth = statusKib("VmHWM") - rssBefore;
+    const long long rssGrowth = statusKib("VmRSS") - rssBefore;
+
+    // The cursor blinks in the focused field; count its repaints.
+    QCoreApplication::processEvents();
+    PaintCounter counter(field);
+    const double cpuBefore = processorMs();
+    QElapsedTimer idle;
+    idle.start();
+    while (counter.paints < 40 && idle.elapsed() < 4000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double blinkMs = (processorMs() - cpuBefore) / std::max(counter.paints, 1);
+    const double idlePercent = blinkMs * 2 / defaultFlashMs * 100;
+
+    if (nameField) {
+        Form1.Button2Click(Form1.Button2);
+        Form1.repaint();
+    }
+    clock.restart();
+    platform::runGuarded(&Form1, [&] { Form1.Button1Click(Form1.Button1); });
+    Form1.repaint();
+    const double checkMs = double(clock.nsecsElapsed()) / 1e6;
+
+    std::printf("%.3f %lld %lld %lld %.4f %.3f %.3f\n", pasteMs, (long long)field->text().size(),
+                peakGrowth, rssGrowth, blinkMs, idlePercent, checkMs);
+    return 0;
+}
