@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Huge texts pasted or set into the edit fields of a shown window: the window
+// answers again soon, memory stays put, the focused field does not keep a core
+// busy, and the check still marks and grades what the fields hold.
+#include "formtesting.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStyleHints>
+
+#include <ctime>
+
+using namespace formtesting;
+
+namespace {
+
+long long statusKib(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').front().toLongLong();
+    }
+    return -1;
+}
+
+// Lets the peak resident set start again from the current one.
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+double processorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Milliseconds until the window has handled the action and repainted.
+template <typename Action> double msToReturn(QWidget *window, Action action)
+{
+    QElapsedTimer clock;
+    clock.start();
+    action();
+    QCoreApplication::processEvents();
+    window->repaint();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Processor time per repaint of the focused field while nothing else happens:
+// the repaints are the cursor's blinks.
+double msPerBlink(QLineEdit *field)
+{
+    constexpr int blinks = 8;
+    PaintCounter counter(field);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    const double start = processorMs();
+    QElapsedTimer wall;
+    wall.start();
+    while (counter.paints < blinks && wall.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return counter.paints < blinks ? -1 : (processorMs() - start) / counter.paints;
+}
+
+constexpr qsizetype KiB = 1024;
+constexpr qsizetype MiB = 1024 * KiB;
+
+} // namespace
+
+class TestPaste : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void hugeText_data();
+    void hugeText();
+};
+
+void TestPaste::initTestCase()
+{
+    // Quick blinks, so that a few of them take little time.
+    QGuiApplication::styleHints()->setCursorFlashTime(20);
+}
+
+void TestPaste::hugeText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<qsizetype>("length");
+
+    for (const char *field : {"Edit1", "E23"}) {
+        for (const qsizetype length : {KiB, MiB, 10 * MiB}) {
+            QTest::addRow("%s, Ctrl+V, %lld KiB", field, (long long)(length / KiB))
+                << field << "Ctrl+V" << length;
+        }
+        for (const char *way : {"assistive set", "assistive insert"})
+            QTest::addRow("%s, %s, 10 MiB", field, way) << field << way << 10 * MiB;
+    }
+}
+
+void TestPaste::hugeText()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, way);
+    QFETCH(qsizetype, length);
+
+    auto form = shownForm();
+    QVERIFY(form);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const bool nameField = field == QLatin1String("Edit1");
+    if (!nameField)
+        form->Button2Click(form->Button2);
+    auto *edit = form->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(edit->hasFocus());
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(accessible && accessible->editableTextInterface());
+    const auto enter = [&](const QString &text) -> std::function<void()> {
+        if (way == QLatin1String("Ctrl+V")) {
+            QGuiApplication::clipboard()->setText(text);
+            return [edit] { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); };
+        }
+        if (way == QLatin1String("assistive set"))
+            return [accessible, text] { accessible->setText(QAccessible::Value, text); };
+        return [accessible, text] { accessible->editableTextInterface()->insertText(0, text); };
+    };
+
+    const QString pattern = nameField ? QStringLiteral("Петя Иванов ") : QStringLiteral("1,12 ");
+    const QString text = pattern.repeated(length / pattern.size() + 1).left(length);
+
+    // The yardsticks: rendering the whole window once, and copying the text
+    // once, work that any way in must do and that a loaded machine slows down
+    // as much. A field that lays out all it is given costs hundreds of times
+    // that.
+    double render = 1e9, copy = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        render = std::min(render, msToReturn(form.get(), [&] { form->grab(); }));
+        copy = std::min(copy, msToReturn(form.get(), [&] { QString(text.data(), text.size()); }));
+    }
+    const double reference = render + copy;
+
+    const auto action = enter(text);
+    QVERIFY(resetPeak());
+    const long long residentBefore = statusKib("VmRSS");
+    // A few tries, so that a moment of load on a shared machine does not count.
+    double taken = 1e9;
+    constexpr double slowest = 20;
+    for (int i = 0; i < 3 && taken > slowest * reference; ++i) {
+        edit->clear();
+        taken = std::min(taken, msToReturn(form.get(), action));
+    }
+    const long long peakGrowth = statusKib("VmHWM") - residentBefore;
+    QVERIFY2(
+        taken <= slowest * reference,
+        qPrintable(QStringLiteral("%1 ms to return, %2 ms to render the window and copy the text")
+                       .arg(taken)
+                       .arg(reference)));
+    QVERIFY2(peakGrowth < 50 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(peakGrowth)));
+
+    // Whatever the field kept is the pasted text's beginning, a kilobyte whole.
+    QVERIFY(!edit->text().isEmpty());
+    QVERIFY(text.startsWith(edit->text()));
+    if (length <= KiB)
+        QCOMPARE(edit->text(), text);
+
+    if (way == QLatin1String("Ctrl+V")) {
+        const double blink = msPerBlink(edit);
+        QVERIFY2(blink > 0, "the cursor never blinked");
+        QVERIFY2(blink < 10 * render,
+                 qPrintable(QStringLiteral("%1 ms per blink, %2 ms to render the window")
+                                .arg(blink)
+                                .arg(render)));
+    }
+
+    if (nameField)
+        form->Button2Click(form->Button2);
+    const auto &rows = form->exampleRows();
+    for (int k = 0; k < 10; ++k) {
+        if (rows[k].answer != edit)
+            rows[k].answer->setText(expectedAnswer(*form, k, u',', u','));
+    }
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(form->Label13->text(), form->Edit1->text());
+    for (int k = 0; k < 10; ++k) {
+        QCOMPARE(rows[k].mark->text(), rows[k].answer == edit ? QStringLiteral("не верно")
+                                                              : QStringLiteral(" Отлично)!!!"));
+    }
+    QCOMPARE(form->Label10->text(), nameField ? QStringLiteral("5=)") : QStringLiteral("4"));
+}
+
+QTEST_MAIN(TestPaste)
+#include "tst_paste.moc"
