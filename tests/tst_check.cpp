@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "editfield.h"
 #include "formtesting.h"
 #include "platform.h"
 
@@ -239,7 +240,8 @@ void TestCheck::separatorChangedBeforeTheCheck()
 void TestCheck::hostileText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("a pasted megabyte") << QString(1 << 20, u'7');
+    QTest::newRow("longer than a field holds")
+        << QStringLiteral("Вася 5,5 ").repeated(editfield::maximumLength / 9 + 1);
     QTest::newRow("control characters") << QStringLiteral("\t\x01\x1b[2J\x7f");
     QTest::newRow("emoji") << QStringLiteral("😀👩‍👩‍👧🇷🇺");
     QTest::newRow("right-to-left") << QStringLiteral("שלום عالم 5,5");
@@ -256,6 +258,12 @@ void TestCheck::hostileText()
         row.answer->setText(text);
     const int lineHeight = form->Label13->height();
     const QPoint corner = form->Label13->pos();
+    // Every field keeps the text as it came, or its beginning where it is
+    // longer than a field holds.
+    const QString kept = text.left(editfield::maximumLength);
+    QCOMPARE(form->Edit1->text(), kept);
+    for (const TForm1::ExampleRow &row : form->exampleRows())
+        QCOMPARE(row.answer->text(), kept);
     pressCheck();
 
     verifyChecked();
