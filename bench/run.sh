@@ -130,3 +130,6 @@ for length in 0 1024 65536 1048576; do
     printf '%10s %12s %16s %14s\n' "$length" "$h" "$s" "$per"
 done
 echo "targets: ms per MiB does not grow with the length; the empty check within a frame (16.7 ms)"
+
+echo
+"$project_root/bench/paste.sh" "$bin" "$xvfb_display"
