@@ -12,65 +12,17 @@
 // it), and optionally a length bound to give the field in place of its own,
 // to weigh other bounds.
 #include "firstframe.h"
+#include "measuring.h"
 #include "platform.h"
 #include "unit1.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStyleHints>
 #include <QTest>
 
 #include <cstdlib>
-#include <ctime>
-
-namespace {
-
-long long statusKib(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').front().toLongLong();
-    }
-    return -1;
-}
-
-// Lets the peak resident set start again from the current one.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double processorMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -114,26 +66,26 @@ int main(int argc, char *argv[])
     QTest::mouseClick(field, Qt::LeftButton);
     QCoreApplication::processEvents();
 
-    resetPeak();
-    const long long rssBefore = statusKib("VmRSS");
+    measuring::resetPeak();
+    const long long rssBefore = measuring::statusKib("VmRSS");
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
     Form1.repaint();
     const double pasteMs = double(clock.nsecsElapsed()) / 1e6;
-    const long long peakGrowth = statusKib("VmHWM") - rssBefore;
-    const long long rssGrowth = statusKib("VmRSS") - rssBefore;
+    const long long peakGrowth = measuring::statusKib("VmHWM") - rssBefore;
+    const long long rssGrowth = measuring::statusKib("VmRSS") - rssBefore;
 
     // The cursor blinks in the focused field; count its repaints.
     QCoreApplication::processEvents();
-    PaintCounter counter(field);
-    const double cpuBefore = processorMs();
+    measuring::PaintCounter counter(field);
+    const double cpuBefore = measuring::processorMs();
     QElapsedTimer idle;
     idle.start();
     while (counter.paints < 40 && idle.elapsed() < 4000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double blinkMs = (processorMs() - cpuBefore) / std::max(counter.paints, 1);
+    const double blinkMs = (measuring::processorMs() - cpuBefore) / std::max(counter.paints, 1);
     const double idlePercent = blinkMs * 2 / defaultFlashMs * 100;
 
     if (nameField) {

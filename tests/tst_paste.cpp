@@ -3,45 +3,17 @@
 // answers again soon, memory stays put, the focused field does not keep a core
 // busy, and the check still marks and grades what the fields hold.
 #include "formtesting.h"
+#include "measuring.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStyleHints>
 
-#include <ctime>
-
 using namespace formtesting;
+using namespace measuring;
 
 namespace {
-
-long long statusKib(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').front().toLongLong();
-    }
-    return -1;
-}
-
-// Lets the peak resident set start again from the current one.
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
-double processorMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // Milliseconds until the window has handled the action and repainted.
 template <typename Action> double msToReturn(QWidget *window, Action action)
@@ -53,21 +25,6 @@ template <typename Action> double msToReturn(QWidget *window, Action action)
     window->repaint();
     return double(clock.nsecsElapsed()) / 1e6;
 }
-
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // Processor time per repaint of the focused field while nothing else happens:
 // the repaints are the cursor's blinks.
