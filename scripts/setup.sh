@@ -8,7 +8,7 @@
 # never a root process.
 
 # Packages needed to build and run the program.
-build_packages=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev
+build_packages=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
     qt6-qpa-plugins fonts-liberation2 fontconfig)
 
 # How long to wait for another package manager (unattended upgrades on a
