@@ -53,14 +53,22 @@ def alive(pid):
         return False
 
 
-def wait_until(predicate, timeout, what, interval=0.05):
+def wait_until(predicate, timeout, what, interval=0.05, seen=None):
+    """Polls predicate until it holds; `seen`, when given, tells what there
+    was instead, for the message of a timeout."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+            message = f"timed out after {timeout} s waiting for {what}"
+            if seen is not None:
+                try:
+                    message += f"; last seen: {seen()!r}"
+                except Exception as error:  # the state itself may be unreadable
+                    message += f"; the state could not be read: {error!r}"
+            raise TimeoutError(message)
         time.sleep(interval)
 
 
@@ -150,6 +158,36 @@ class Session:
         result = subprocess.run(["xprop", "-root", name], env=self.env,
                                 capture_output=True)
         return result.stdout if b"not found" not in result.stdout else b""
+
+    def bind_characters(self, text):
+        """Gives every character of text outside the keymap a key of its own.
+
+        xdotool otherwise types such a character by remapping a spare key for
+        each keystroke and back; a program that reads the key after the
+        mapping has moved on sees another character, which happens whenever
+        the machine is slow. Bound before the program starts, the keymap
+        stays as it is for the whole run.
+        """
+        table = subprocess.run(["xmodmap", "-pke"], env=self.env, capture_output=True,
+                               text=True, check=True).stdout.splitlines()
+        mapped = set()
+        free = []
+        for line in table:
+            code, _, symbols = line.partition("=")
+            symbols = symbols.split()
+            if symbols:
+                mapped.update(symbols)
+            else:
+                free.append(int(code.split()[1]))
+        wanted = sorted({f"U{ord(char):04X}" for char in text if ord(char) > 127} - mapped)
+        if len(wanted) > len(free):
+            raise RuntimeError(f"no spare keys for {len(wanted)} characters")
+        expressions = []
+        for symbol, code in zip(wanted, free):
+            expressions += ["-e", f"keycode {code} = {symbol} {symbol}"]
+        if expressions:
+            subprocess.run(["xmodmap", *expressions], env=self.env, check=True,
+                           capture_output=True)
 
     def _wait_for_window_manager(self):
         wait_until(lambda: b"window id" in self._root_property("_NET_SUPPORTING_WM_CHECK"),

@@ -35,11 +35,11 @@ ANSWER_DECIMALS = (1, 2, 2, 2, 2, 1, 2, 2, 3, 3)
 # Tab from «Завершить» visits the answer fields of these rows, then «Проверка».
 FOCUS_ROWS = (1, 2, 3, 4, 5, 6, 10, 9, 8, 7)
 CLIENT_WIDTH, CLIENT_HEIGHT = 712, 499
-# Keys typed any faster are lost when xdotool has to remap a keycode for a
-# character outside the keymap.
-SLOW_KEYS_MS = 80
-FAST_KEYS_MS = 15
-PATIENCE = 20
+PUPIL = "Маша Иванова"
+KEY_DELAY_MS = 15
+# Every wait is for a condition; this only bounds how long a failing run takes
+# to say what it waited for, on a machine as loaded as it may be.
+PATIENCE = 60
 
 
 class Failure(AssertionError):
@@ -162,7 +162,9 @@ class Screen:
         self.atspi = pyatspi
         self.program = program
         self.known = {}
-        self.app = wait_until(self._application, PATIENCE, "the program on the accessibility bus")
+        self.app = wait_until(self._application, PATIENCE,
+                              f"the program (pid {program.pid}) on the accessibility bus",
+                              seen=self._applications)
         self.frame = wait_until(lambda: self.find(role="frame", name=TITLE, root=self.app),
                                 PATIENCE, "the main window")
 
@@ -173,6 +175,15 @@ class Screen:
             if app is not None and app.get_process_id() == self.program.pid:
                 return app
         return None
+
+    def _applications(self):
+        desktop = self.atspi.Registry.getDesktop(0)
+        found = []
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None:
+                found.append(f"{app.name} (pid {app.get_process_id()})")
+        return found
 
     @staticmethod
     def fresh(accessible):
@@ -284,8 +295,9 @@ class Desktop:
             self.xdotool("key", "--delay", "60", key)
 
     def type(self, text):
-        slow = any(ord(char) > 127 for char in text)
-        self.xdotool("type", "--delay", str(SLOW_KEYS_MS if slow else FAST_KEYS_MS), text)
+        # Every character has a key of its own (Session.bind_characters), so
+        # the delay only paces the keystrokes.
+        self.xdotool("type", "--delay", str(KEY_DELAY_MS), text)
 
     def window_of(self, pid):
         def search():
@@ -296,12 +308,15 @@ class Desktop:
             return ids[0] if len(ids) == 1 else None
         return wait_until(search, PATIENCE, "the program's X window")
 
-    def geometry(self, window):
+    def placement(self, window):
         result = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
                                 env=self.session.env, capture_output=True, text=True,
                                 check=True)
         values = dict(line.split("=", 1) for line in result.stdout.split())
-        return int(values["WIDTH"]), int(values["HEIGHT"])
+        return tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def geometry(self, window):
+        return self.placement(window)[2:]
 
     def property(self, window, name):
         result = subprocess.run(["xprop", "-id", window, name], env=self.session.env,
@@ -309,6 +324,7 @@ class Desktop:
         return result.stdout
 
     def screenshot(self, name, box):
+        # Nothing is checked on the pictures: they show what the run saw.
         left, top, width, height = box
         # A margin shows the frame the window manager drew.
         margin = 24
@@ -365,10 +381,8 @@ class Run:
         self.ui = Screen(pyatspi, self.program)
         self.desktop = desktop
         self.window = desktop.window_of(self.program.pid)
-        wait_until(lambda: pyatspi.STATE_ACTIVE in self.ui.states(self.ui.frame), PATIENCE,
-                   "the main window to become active")
-
         self.faults = []
+        self.wait_active(self.ui.frame, "the main window")
 
     def expect(self, condition, message):
         """A fault that the rest of the scenario can still get past."""
@@ -380,18 +394,39 @@ class Run:
     def verdict(self):
         check(not self.faults, "; ".join(self.faults))
 
+    def focus_holders(self):
+        return [f"{node.getRoleName()} {node.name!r}" for node in self.ui.all()
+                if self.ui.focused(node)]
+
     def wait_focus(self, node, what):
-        wait_until(lambda: self.ui.focused(node), PATIENCE, f"the focus on {what}")
+        wait_until(lambda: self.ui.focused(node), PATIENCE, f"the focus on {what}",
+                   seen=self.focus_holders)
+
+    def wait_active(self, window, what):
+        """Keys reach a window only once the window manager has given it the
+        focus; sent before, they go to a window that drops them."""
+        wait_until(lambda: self.ui.atspi.STATE_ACTIVE in self.ui.states(window), PATIENCE,
+                   f"{what} to become active",
+                   seen=lambda: [str(state) for state in self.ui.states(window)])
+
+    def open_box(self, what):
+        boxes = wait_until(lambda: self.ui.dialogs(), PATIENCE, what)
+        check_equal(len(boxes), 1, "open boxes")
+        self.wait_active(boxes[0], what)
+        return boxes[0]
+
+    def close_box(self, key, what):
+        self.desktop.key(key)
+        wait_until(lambda: not self.ui.dialogs(), PATIENCE, f"{what} to close")
+        self.wait_active(self.ui.frame, "the main window after the box")
 
     def focus_at_start(self, forward):
         """The window opens with the focus on «Вперед!!!»."""
         try:
-            wait_until(lambda: self.ui.focused(forward), 3, "the focus")
+            wait_until(lambda: self.ui.focused(forward), PATIENCE, "the focus")
             return
         except TimeoutError:
-            holders = [f"{node.getRoleName()} {node.name!r}" for node in self.ui.all()
-                       if self.ui.focused(node)]
-            self.expect(False, f"the focus starts on {holders}, not on «Вперед!!!»")
+            self.expect(False, f"the focus starts on {self.focus_holders()}, not on «Вперед!!!»")
         # Walk the focus round to «Вперед!!!» to go on with the rest.
         for _ in range(20):
             self.desktop.key("Tab")
@@ -428,8 +463,14 @@ class Run:
         check("MAXIMIZE" not in allowed and "_NET_WM_ACTION_RESIZE" not in allowed,
               f"the window manager offers maximise or resize: {allowed}")
 
+        # The window manager answers requests in order: once the move that
+        # follows the resize has been made, the resize has been answered too.
+        left, top = self.desktop.placement(self.window)[:2]
         self.desktop.xdotool("windowsize", self.window, "900", "700")
-        time.sleep(0.5)
+        self.desktop.xdotool("windowmove", self.window, str(left + 10), str(top + 10))
+        wait_until(lambda: self.desktop.placement(self.window)[:2] != (left, top), PATIENCE,
+                   "the window manager to answer a move after the resize",
+                   seen=lambda: self.desktop.placement(self.window))
         check_equal(self.desktop.geometry(self.window), size, "window size after a resize request")
         check_equal(ui.extents(client)[2:], (CLIENT_WIDTH, CLIENT_HEIGHT),
                     "client area after a resize request")
@@ -441,10 +482,9 @@ class Run:
         if not ui.focused(finish):
             self.press(["Tab"], finish, "«Завершить»")
         self.desktop.key("Return")
-        box = wait_until(lambda: ui.dialogs(), PATIENCE, "the warning box")
-        check_equal(len(box), 1, "open boxes")
-        check_equal(ui.fresh(box[0]).name, "Warning", "caption of the warning box")
-        texts = [node.name for node in ui.all(root=box[0], role="label")]
+        box = self.open_box("the warning box")
+        check_equal(ui.fresh(box).name, "Warning", "caption of the warning box")
+        texts = [node.name for node in ui.all(root=box, role="label")]
         check("Программа будет закрыта, весь результат - УТЕРЯН!!!" in texts,
               f"the warning's text: {texts}")
         self.desktop.key("Return")
@@ -460,10 +500,11 @@ def pupil_scenario(run):
     run.check_frame()
     desktop.screenshot("welcome", ui.extents(ui.frame))
 
-    pupil = "Маша Иванова"
+    pupil = PUPIL
     run.press(["Tab"], name_field, "the name field")
     desktop.type(pupil)
-    wait_until(lambda: ui.text(name_field) == pupil, PATIENCE, "the typed name")
+    wait_until(lambda: ui.text(name_field) == pupil, PATIENCE, "the typed name",
+               seen=lambda: ui.text(name_field))
     run.press(["shift+Tab"], forward, "«Вперед!!!» again")
     desktop.key("Return")
     welcome = ui.one("welcome page", role="panel", name="Приветствие")
@@ -485,18 +526,19 @@ def pupil_scenario(run):
         run.press(["Tab"], fields[row - 1], f"row {row}'s answer field")
         desktop.type(typed[row - 1])
         wait_until(lambda: ui.text(fields[row - 1]) == typed[row - 1], PATIENCE,
-                   f"the answer typed into row {row}")
-    # Enter in an answer field presses no button.
+                   f"the answer typed into row {row}", seen=lambda: ui.text(fields[row - 1]))
+    # Enter in an answer field presses no button: the Tab after it has been
+    # handled once the focus moves, and so has the Enter before it.
+    check_button = run.button("Проверка")
     desktop.key("Return")
-    time.sleep(0.3)
-    check(ui.showing(run.button("Проверка")), "Enter in an answer field ran the check")
+    run.press(["Tab"], check_button, "«Проверка»")
+    check(ui.showing(check_button), "Enter in an answer field ran the check")
     check(not ui.showing(ui.label("Оценка")), "Enter in an answer field showed a grade")
     desktop.screenshot("answers-typed", ui.extents(ui.frame))
 
-    check_button = run.button("Проверка")
-    run.press(["Tab"], check_button, "«Проверка»")
     desktop.key("Return")
-    wait_until(lambda: ui.label_text("Оценка") == "3", PATIENCE, "the grade 3")
+    wait_until(lambda: ui.label_text("Оценка") == "3", PATIENCE, "the grade 3",
+               seen=lambda: ui.label_text("Оценка"))
     check(not ui.showing(check_button), "«Проверка» should be gone after the check")
 
     for row in range(1, 11):
@@ -528,7 +570,7 @@ def menu_scenario(run):
 
     separator, answers = read_examples(ui)
     wait_until(lambda: ui.label_text("Пример 1, правильный ответ") == answers[0], PATIENCE,
-               "the revealed answers")
+               "the revealed answers", seen=lambda: ui.label_text("Пример 1, правильный ответ"))
     for row in range(1, 11):
         check_equal(ui.label_text(f"Пример {row}, правильный ответ"), answers[row - 1],
                     f"row {row}'s revealed answer")
@@ -539,23 +581,25 @@ def menu_scenario(run):
 
     # Moving to the next menu opens it with its first item, «Pebble», active.
     desktop.key("F10", "Right", "Return")
-    boxes = wait_until(lambda: ui.dialogs(), PATIENCE, "the box of «Pebble»")
-    check_equal(len(boxes), 1, "open boxes")
-    box = boxes[0]
+    box = run.open_box("the box of «Pebble»")
     check_equal(ui.fresh(box).name, APPLICATION_TITLE, "caption of the information box")
     texts = [node.name for node in ui.all(root=box, role="label")]
     check(" Выражается благодарность Тучкину Глебу, за неограниченную информационную "
           "поддерржку" in texts, f"the text of the box: {texts}")
-    left, top, width, height = ui.extents(box)
-    centre = (left + width // 2, top + height // 2)
     screen_centre = (run.desktop.session.width // 2, run.desktop.session.height // 2)
-    # The frame the window manager adds may shift it by its own few pixels.
-    check(all(abs(a - b) <= 12 for a, b in zip(centre, screen_centre)),
-          f"the box should be centred on the screen: centre {centre}, screen {screen_centre}")
+
+    def centre():
+        left, top, width, height = ui.extents(box)
+        return left + width // 2, top + height // 2
+
+    # The box moves itself once shown, after the window manager placed it; the
+    # frame the window manager adds may shift it by its own few pixels.
+    wait_until(lambda: all(abs(a - b) <= 12 for a, b in zip(centre(), screen_centre)), PATIENCE,
+               f"the box to be centred on the screen at {screen_centre}", seen=centre)
+    left, top, width, height = ui.extents(box)
     check(width <= run.desktop.session.width // 2 + 40, f"the box is {width} pixels wide")
     desktop.screenshot("information-box", (left, top, width, height))
-    desktop.key("Return")
-    wait_until(lambda: not ui.dialogs(), PATIENCE, "the box to close")
+    run.close_box("Return", "the box of «Pebble»")
 
     fields = [ui.answer_field(row) for row in range(1, 11)]
     run.press(["Tab"], run.button("Завершить"), "«Завершить» after the reveal")
@@ -566,7 +610,8 @@ def menu_scenario(run):
                    f"the answer typed into row {row}")
     run.press(["Tab"], run.button("Проверка"), "«Проверка»")
     desktop.key("space")
-    wait_until(lambda: ui.label_text("Оценка") == "5=)", PATIENCE, "the grade 5=)")
+    wait_until(lambda: ui.label_text("Оценка") == "5=)", PATIENCE, "the grade 5=)",
+               seen=lambda: ui.label_text("Оценка"))
     check_equal(ui.label_text("Комментарий к оценке"), " МОЛОДЕЦ!!!", "the comment")
     for row in range(1, 11):
         check_equal(ui.label_text(f"Пример {row}, отметка"), RIGHT, f"row {row}'s mark")
@@ -599,6 +644,7 @@ def main():
     failed = False
     try:
         session.start()
+        session.bind_characters(PUPIL)
         # pyatspi finds the buses through the environment when it is loaded.
         os.environ.update(session.env)
         import pyatspi
