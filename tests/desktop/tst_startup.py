@@ -1,0 +1,201 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The program meets no desktop, a display that does not answer, an X server
+that goes away under it, and a session without XDG_RUNTIME_DIR or session bus.
+
+    /usr/bin/python3 tst_startup.py --program build/matematika
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from session import Session, descendants, wait_until  # noqa: E402
+
+TITLE = "Математика для 5-6 классов"
+PATIENCE = 60
+NO_DESKTOP = ("для программы нужен графический рабочий стол", "The program needs a graphical desktop")
+LOST = ("связь с графическим рабочим столом прервалась", "connection to the graphical desktop was lost")
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Place:
+    """A fresh TMPDIR and HOME for one run, which must stay empty."""
+
+    def __init__(self, root):
+        self.home = tempfile.mkdtemp(prefix="home-", dir=root)
+        self.temporary = tempfile.mkdtemp(prefix="tmp-", dir=root)
+
+    def env(self, **more):
+        env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "HOME": self.home,
+               "TMPDIR": self.temporary, "LANG": "ru_RU.UTF-8"}
+        env.update(more)
+        return env
+
+    def check_empty(self):
+        left = []
+        for top in (self.home, self.temporary):
+            for folder, dirs, files in os.walk(top):
+                left += [os.path.join(folder, name) for name in dirs + files]
+        check(not left, f"the run left: {left}")
+
+
+def finished(process):
+    try:
+        out, err = process.communicate(timeout=PATIENCE)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, err = process.communicate()
+        raise Failure(f"the program did not end; it wrote {err.decode(errors='replace')!r}")
+    return process.returncode, out.decode(errors="replace"), err.decode(errors="replace")
+
+
+def check_one_line(code, out, err, words):
+    check(code == 0, f"exit code {code}, wanted 0; the program wrote {err!r}")
+    check(out == "", f"the program wrote to its output: {out!r}")
+    lines = err.splitlines()
+    check(len(lines) == 1 and err.endswith("\n"), f"wanted one line, got {err!r}")
+    for word in words:
+        check(word in lines[0], f"the line should say {word!r}: {lines[0]!r}")
+
+
+def program_window(session, pid):
+    def search():
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid),
+                                 "--name", re.escape(TITLE)],
+                                env=session.env, capture_output=True, text=True)
+        ids = result.stdout.split()
+        return ids[0] if len(ids) == 1 else None
+    return wait_until(search, PATIENCE, f"the window of the program (pid {pid})")
+
+
+def spawn_program(session, program, env):
+    return session.spawn([program], env=env, cwd=env["HOME"], stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE)
+
+
+def without_desktop(program, root):
+    """Neither DISPLAY nor WAYLAND_DISPLAY: one line, not Qt's abort."""
+    place = Place(root)
+    process = subprocess.Popen([program], env=place.env(), cwd=place.home,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    check_one_line(*finished(process), NO_DESKTOP)
+    place.check_empty()
+
+
+def display_without_server(program, root):
+    """DISPLAY names a socket no server listens on: one line naming it."""
+    place = Place(root)
+    # A socket path, not a display number another session could take meanwhile.
+    display = os.path.join(root, "no-server") + ":0"
+    process = subprocess.Popen([program], env=place.env(DISPLAY=display), cwd=place.home,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    code, out, err = finished(process)
+    check_one_line(code, out, err, NO_DESKTOP + (display,))
+    place.check_empty()
+
+
+def no_runtime_directory(program, root):
+    """No XDG_RUNTIME_DIR and no session bus: silent, and nothing left."""
+    session = Session()
+    try:
+        session.start()
+        place = Place(session.root)
+        before = set(descendants(os.getpid()))
+        process = spawn_program(session, program, place.env(DISPLAY=session.display))
+        window = program_window(session, process.pid)
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], env=session.env,
+                       check=True, capture_output=True, timeout=PATIENCE)
+        # Openbox closes the active window on Alt+F4, as a pupil would.
+        subprocess.run(["xdotool", "key", "alt+F4"], env=session.env, check=True,
+                       capture_output=True, timeout=PATIENCE)
+        code, out, err = finished(process)
+        check(code == 0, f"exit code {code} after Alt+F4")
+        check(out == "" and err == "", f"the run wrote {out!r} and {err!r}")
+        place.check_empty()
+        left = [pid for pid in descendants(os.getpid()) if pid not in before]
+        commands = []
+        for pid in left:
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                    commands.append(cmdline.read().replace(b"\0", b" ").decode().strip())
+            except OSError:
+                pass
+        check(not [command for command in commands if command],
+              f"the run left processes behind: {commands}")
+    finally:
+        session.close()
+
+
+def dying_server(program, root):
+    """The X server ends under the window: one line at once, no core dump."""
+    session = Session()
+    try:
+        session.start()
+        place = Place(session.root)
+        env = place.env(DISPLAY=session.display,
+                        DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"],
+                        XDG_RUNTIME_DIR=session.runtime)
+        process = spawn_program(session, program, env)
+        program_window(session, process.pid)
+        server = session.processes[0]
+        check(os.path.basename(server.args[0]) == "Xvfb", f"the first process is {server.args}")
+        server.kill()
+        server.wait()
+        code, out, err = finished(process)
+        check(code >= 0, f"the program died of signal {-code}; it wrote {err!r}")
+        check_one_line(code, out, err, LOST)
+        place.check_empty()
+    finally:
+        session.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+    program = os.path.abspath(args.program)
+
+    def out_of_time(*_):
+        raise TimeoutError("the start-up test ran out of time")
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, out_of_time)
+    signal.alarm(240)
+
+    root = tempfile.mkdtemp(prefix="matematika-startup-")
+    failed = False
+    try:
+        for case in (without_desktop, display_without_server, no_runtime_directory,
+                     dying_server):
+            try:
+                case(program, root)
+                print(f"PASS {case.__name__}")
+            except Exception:
+                failed = True
+                print(f"FAIL {case.__name__}: {case.__doc__}")
+                traceback.print_exc()
+    finally:
+        signal.alarm(0)
+        shutil.rmtree(root, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,191 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The program in a Wayland session, on a headless weston: with XWayland it
+shows its window through X, framed by the window manager at a fixed size;
+without XWayland it shows it natively, or says in one line what it needs.
+
+    /usr/bin/python3 tst_wayland.py --program build/matematika
+"""
+
+import argparse
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from session import Session, wait_until  # noqa: E402
+
+TITLE = "Математика для 5-6 классов"
+PATIENCE = 60
+SKIPPED = 77
+
+
+class Failure(AssertionError):
+    pass
+
+
+class CannotStart(RuntimeError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def read(path):
+    try:
+        with open(path, errors="replace") as text:
+            return text.read()
+    except OSError:
+        return ""
+
+
+class Weston:
+    def __init__(self, session, xwayland):
+        self.session = session
+        self.socket = "matematika-" + os.path.basename(session.root)
+        self.log = os.path.join(session.root, "weston-" + ("x" if xwayland else "w") + ".log")
+        argv = ["weston", "--backend=headless-backend.so", "--no-config", "--idle-time=0",
+                f"--socket={self.socket}", f"--log={self.log}"]
+        if xwayland:
+            argv.append("--xwayland")
+        self.process = session.spawn(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        path = os.path.join(session.runtime, self.socket)
+
+        def ready():
+            if self.process.poll() is not None:
+                raise CannotStart(f"weston ended at once ({self.process.returncode}): "
+                                  + read(self.log)[-2000:])
+            return os.path.exists(path)
+        wait_until(ready, PATIENCE, f"weston's socket {path}", seen=lambda: read(self.log)[-500:])
+        self.display = None
+        if xwayland:
+            # Weston takes the first free X display itself and says which.
+            found = wait_until(lambda: re.search(r"xserver listening on display (:\d+)",
+                                                 read(self.log)),
+                               PATIENCE, "weston's XWayland display",
+                               seen=lambda: read(self.log)[-500:])
+            self.display = found.group(1)
+
+    def env(self, **more):
+        env = {"PATH": self.session.env["PATH"], "HOME": self.session.helper_home,
+               "XDG_RUNTIME_DIR": self.session.runtime, "WAYLAND_DISPLAY": self.socket,
+               "LANG": "ru_RU.UTF-8"}
+        if self.display:
+            env["DISPLAY"] = self.display
+        env.update(more)
+        return env
+
+
+def output_of(process):
+    process.kill()
+    return process.communicate()[1].decode(errors="replace")
+
+
+def through_xwayland(session, program):
+    """DISPLAY and WAYLAND_DISPLAY both set, nothing chosen: X, silently."""
+    weston = Weston(session, xwayland=True)
+    env = weston.env()
+    process = session.spawn([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def window():
+        if process.poll() is not None:
+            return "ended"
+        result = subprocess.run(["xdotool", "search", "--pid", str(process.pid),
+                                 "--name", re.escape(TITLE)],
+                                env=env, capture_output=True, text=True)
+        return result.stdout.split()[0] if result.stdout.split() else None
+    found = wait_until(window, PATIENCE, f"the program's X window on {weston.display}")
+    if found == "ended":
+        raise Failure(f"the program ended with {process.returncode}: "
+                      + process.communicate()[1].decode(errors="replace"))
+    hints = subprocess.run(["xprop", "-id", found, "WM_NORMAL_HINTS"], env=env,
+                           capture_output=True, text=True, check=True).stdout
+    smallest = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    largest = re.search(r"maximum size: (\d+) by (\d+)", hints)
+    check(smallest and largest and smallest.groups() == largest.groups(),
+          f"the window should ask for one fixed size: {hints}")
+    err = output_of(process)
+    check(err == "", f"the program wrote {err!r}")
+
+
+def wayland_only(session, program):
+    """Only WAYLAND_DISPLAY: a native window of fixed size with the title, or,
+    without Qt's Wayland plugin, one line saying a desktop is needed."""
+    weston = Weston(session, xwayland=False)
+    native = bool(glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"))
+    print(f"Qt's Wayland plugin: {'present' if native else 'absent'}")
+    process = session.spawn([program], env=weston.env(WAYLAND_DEBUG="client"),
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if not native:
+        out, err = process.communicate(timeout=PATIENCE)
+        check(process.returncode == 0, f"exit code {process.returncode}: {err!r}")
+        lines = err.decode(errors="replace").splitlines()
+        check(len(lines) == 1 and "графический рабочий стол" in lines[0],
+              f"wanted one line saying a desktop is needed, got {lines}")
+        return
+    # The protocol log tells what the program asks of the compositor.
+    protocol = []
+
+    def asked(pattern):
+        def look():
+            line = process.stderr.readline().decode(errors="replace")
+            if not line:
+                raise Failure("the program ended: " + "".join(protocol[-20:]))
+            protocol.append(line)
+            return re.search(pattern, "".join(protocol))
+        return wait_until(look, PATIENCE, f"a request matching {pattern}", interval=0,
+                          seen=lambda: "".join(protocol[-5:]))
+    asked(r"xdg_toplevel@\d+\.set_title\(\"" + re.escape(TITLE) + r"\"\)")
+    smallest = asked(r"xdg_toplevel@\d+\.set_min_size\((\d+), (\d+)\)")
+    largest = asked(r"xdg_toplevel@\d+\.set_max_size\((\d+), (\d+)\)")
+    check(smallest.groups() == largest.groups() and smallest.group(1) != "0",
+          f"the window should ask for one fixed size: {smallest.group(0)}, {largest.group(0)}")
+    process.kill()
+    process.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+    program = os.path.abspath(args.program)
+    if shutil.which("weston") is None:
+        print("SKIP: weston is not installed")
+        return SKIPPED
+
+    def out_of_time(*_):
+        raise TimeoutError("the Wayland test ran out of time")
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, out_of_time)
+    signal.alarm(240)
+
+    failed = False
+    for case in (through_xwayland, wayland_only):
+        session = Session()
+        try:
+            case(session, program)
+            print(f"PASS {case.__name__}")
+        except CannotStart as error:
+            print(f"SKIP: weston cannot start here: {error}")
+            return SKIPPED
+        except Exception:
+            failed = True
+            print(f"FAIL {case.__name__}: {case.__doc__}")
+            traceback.print_exc()
+        finally:
+            session.close()
+            shutil.rmtree(session.root, ignore_errors=True)
+    signal.alarm(0)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
