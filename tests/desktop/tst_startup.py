@@ -74,6 +74,18 @@ def check_one_line(code, out, err, words):
         check(word in lines[0], f"the line should say {word!r}: {lines[0]!r}")
 
 
+def children():
+    found = []
+    for pid in descendants(os.getpid()):
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                if int(stat.read().rsplit(")", 1)[1].split()[1]) == os.getpid():
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
 def program_window(session, pid):
     def search():
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid),
@@ -118,7 +130,7 @@ def no_runtime_directory(program, root):
     try:
         session.start()
         place = Place(session.root)
-        before = set(descendants(os.getpid()))
+        before = set(children())
         process = spawn_program(session, program, place.env(DISPLAY=session.display))
         window = program_window(session, process.pid)
         subprocess.run(["xdotool", "windowactivate", "--sync", window], env=session.env,
@@ -130,7 +142,9 @@ def no_runtime_directory(program, root):
         check(code == 0, f"exit code {code} after Alt+F4")
         check(out == "" and err == "", f"the run wrote {out!r} and {err!r}")
         place.check_empty()
-        left = [pid for pid in descendants(os.getpid()) if pid not in before]
+        # What the program started and left is handed to this process, the
+        # session's subreaper, when the program ends.
+        left = [pid for pid in children() if pid not in before]
         commands = []
         for pid in left:
             try:
