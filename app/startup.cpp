@@ -78,10 +78,22 @@ void provideRuntimeDirectory()
     // The trailing dot makes Qt look at the directory, not at the link to it.
     const std::string path = "/proc/self/fd/" + std::to_string(held) + "/.";
     setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-    // Without a session bus address D-Bus would look for the bus in that
-    // directory, find none and start a bus of its own that outlives the run.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+// Without an address D-Bus looks for the session bus in the runtime directory
+// and, finding none, starts a bus of its own, which writes under the home and
+// outlives the run. Without a session bus there is no accessibility bus to
+// find either, so nothing is lost by having none.
+void avoidStartingABus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    struct stat info {
+    };
+    const std::string bus = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString() + "/bus";
+    if (stat(bus.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+        return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 bool xServerAnswers()
@@ -162,6 +174,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 void prepare()
 {
     provideRuntimeDirectory();
+    avoidStartingABus();
     chooseWindowSystem();
     passOn = qInstallMessageHandler(handleMessage);
 }

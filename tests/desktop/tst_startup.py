@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The program meets no desktop, a display that does not answer, an X server
-that goes away under it, and a session without XDG_RUNTIME_DIR or session bus.
+that goes away under it, and a session without XDG_RUNTIME_DIR or session bus,
+and leaves nothing behind.
 
     /usr/bin/python3 tst_startup.py --program build/matematika
 """
@@ -40,6 +41,7 @@ class Place:
     def __init__(self, root):
         self.home = tempfile.mkdtemp(prefix="home-", dir=root)
         self.temporary = tempfile.mkdtemp(prefix="tmp-", dir=root)
+        self.runtime = None
 
     def env(self, **more):
         env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "HOME": self.home,
@@ -49,7 +51,7 @@ class Place:
 
     def check_empty(self):
         left = []
-        for top in (self.home, self.temporary):
+        for top in filter(None, (self.home, self.temporary, self.runtime)):
             for folder, dirs, files in os.walk(top):
                 left += [os.path.join(folder, name) for name in dirs + files]
         check(not left, f"the run left: {left}")
@@ -124,14 +126,17 @@ def display_without_server(program, root):
     place.check_empty()
 
 
-def no_runtime_directory(program, root):
-    """No XDG_RUNTIME_DIR and no session bus: silent, and nothing left."""
+def without_buses(program, root, runtime):
     session = Session()
     try:
         session.start()
         place = Place(session.root)
+        env = place.env(DISPLAY=session.display)
+        if runtime:
+            env["XDG_RUNTIME_DIR"] = place.runtime = tempfile.mkdtemp(prefix="run-",
+                                                                       dir=session.root)
         before = set(children())
-        process = spawn_program(session, program, place.env(DISPLAY=session.display))
+        process = spawn_program(session, program, env)
         window = program_window(session, process.pid)
         subprocess.run(["xdotool", "windowactivate", "--sync", window], env=session.env,
                        check=True, capture_output=True, timeout=PATIENCE)
@@ -156,6 +161,16 @@ def no_runtime_directory(program, root):
               f"the run left processes behind: {commands}")
     finally:
         session.close()
+
+
+def no_runtime_directory(program, root):
+    """No XDG_RUNTIME_DIR and no session bus: silent, and nothing left."""
+    without_buses(program, root, runtime=False)
+
+
+def no_session_bus(program, root):
+    """A runtime directory without a bus, no bus address: nothing left."""
+    without_buses(program, root, runtime=True)
 
 
 def dying_server(program, root):
@@ -197,7 +212,7 @@ def main():
     failed = False
     try:
         for case in (without_desktop, display_without_server, no_runtime_directory,
-                     dying_server):
+                     no_session_bus, dying_server):
             try:
                 case(program, root)
                 print(f"PASS {case.__name__}")
