@@ -43,8 +43,7 @@ namespace {
 
 bool privateDirectory(const std::string &path)
 {
-    struct stat info {
-    };
+    struct stat info = {};
     return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
            (info.st_mode & 07777) == 0700;
 }
@@ -88,8 +87,7 @@ void avoidStartingABus()
 {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return;
-    struct stat info {
-    };
+    struct stat info = {};
     const std::string bus = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString() + "/bus";
     if (stat(bus.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
         return;
