@@ -156,10 +156,8 @@ class Pupil:
                            capture_output=True, timeout=PATIENCE)
 
     def type(self, text):
-        # Characters outside the keymap need a remapped keycode each, which
-        # is lost when typed any faster.
-        delay = "80" if any(ord(char) > 127 for char in text) else "15"
-        subprocess.run(["xdotool", "type", "--delay", delay, text], env=self.session.env,
+        # Every character has a key of its own (Session.bind_characters).
+        subprocess.run(["xdotool", "type", "--delay", "15", text], env=self.session.env,
                        check=True, capture_output=True, timeout=PATIENCE)
 
     def hear(self, expected, start, exact=False):
@@ -257,6 +255,7 @@ def main():
     status = 0
     try:
         session.start()
+        session.bind_characters("Маша")
         orca = Orca(session, args.log)
         pupil = Pupil(session, orca, args.program)
         try:
