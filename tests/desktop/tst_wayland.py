@@ -97,20 +97,26 @@ def through_xwayland(session, program):
     def window():
         if process.poll() is not None:
             return "ended"
-        result = subprocess.run(["xdotool", "search", "--pid", str(process.pid),
-                                 "--name", re.escape(TITLE)],
+        result = subprocess.run(["xdotool", "search", "--onlyvisible",
+                                 "--pid", str(process.pid), "--name", re.escape(TITLE)],
                                 env=env, capture_output=True, text=True)
         return result.stdout.split()[0] if result.stdout.split() else None
     found = wait_until(window, PATIENCE, f"the program's X window on {weston.display}")
     if found == "ended":
         raise Failure(f"the program ended with {process.returncode}: "
                       + process.communicate()[1].decode(errors="replace"))
-    hints = subprocess.run(["xprop", "-id", found, "WM_NORMAL_HINTS"], env=env,
-                           capture_output=True, text=True, check=True).stdout
-    smallest = re.search(r"minimum size: (\d+) by (\d+)", hints)
-    largest = re.search(r"maximum size: (\d+) by (\d+)", hints)
-    check(smallest and largest and smallest.groups() == largest.groups(),
-          f"the window should ask for one fixed size: {hints}")
+
+    def hints():
+        return subprocess.run(["xprop", "-id", found, "WM_NORMAL_HINTS"], env=env,
+                              capture_output=True, text=True, check=True).stdout
+
+    def fixed():
+        text = hints()
+        smallest = re.search(r"minimum size: (\d+) by (\d+)", text)
+        largest = re.search(r"maximum size: (\d+) by (\d+)", text)
+        return smallest and largest and smallest.groups() == largest.groups()
+    # Qt sets the hints of the window it has mapped once it has its size.
+    wait_until(fixed, PATIENCE, "the window to ask for one fixed size", seen=hints)
     err = output_of(process)
     check(err == "", f"the program wrote {err!r}")
 
@@ -130,23 +136,27 @@ def wayland_only(session, program):
         check(len(lines) == 1 and "графический рабочий стол" in lines[0],
               f"wanted one line saying a desktop is needed, got {lines}")
         return
-    # The protocol log tells what the program asks of the compositor.
+    # The protocol log tells what the program asks of the compositor; the
+    # last size bounds it sent are the ones that hold.
     protocol = []
 
-    def asked(pattern):
-        def look():
-            line = process.stderr.readline().decode(errors="replace")
-            if not line:
-                raise Failure("the program ended: " + "".join(protocol[-20:]))
-            protocol.append(line)
-            return re.search(pattern, "".join(protocol))
-        return wait_until(look, PATIENCE, f"a request matching {pattern}", interval=0,
-                          seen=lambda: "".join(protocol[-5:]))
-    asked(r"xdg_toplevel@\d+\.set_title\(\"" + re.escape(TITLE) + r"\"\)")
-    smallest = asked(r"xdg_toplevel@\d+\.set_min_size\((\d+), (\d+)\)")
-    largest = asked(r"xdg_toplevel@\d+\.set_max_size\((\d+), (\d+)\)")
-    check(smallest.groups() == largest.groups() and smallest.group(1) != "0",
-          f"the window should ask for one fixed size: {smallest.group(0)}, {largest.group(0)}")
+    def last(request):
+        found = re.findall(r"xdg_toplevel@\d+\." + request + r"\((\d+), (\d+)\)",
+                           "".join(protocol))
+        return found[-1] if found else None
+
+    def titled():
+        return f'set_title("{TITLE}")' in "".join(protocol)
+
+    def asked():
+        line = process.stderr.readline().decode(errors="replace")
+        if not line:
+            raise Failure("the program ended: " + "".join(protocol[-20:]))
+        protocol.append(line)
+        smallest, largest = last("set_min_size"), last("set_max_size")
+        return titled() and smallest and smallest == largest and smallest[0] != "0"
+    wait_until(asked, PATIENCE, "a titled window of one fixed size", interval=0,
+               seen=lambda: (titled(), last("set_min_size"), last("set_max_size")))
     process.kill()
     process.wait()
 
