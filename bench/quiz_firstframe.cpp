@@ -2,13 +2,16 @@
 // The program's own start-up, ending on its first painted frame.
 #include "firstframe.h"
 #include "platform.h"
+#include "startup.h"
 #include "unit1.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    startup::prepare();
     QApplication application(argc, argv);
+    startup::started();
     QApplication::setDesktopFileName(QStringLiteral("io.github.matematika56.matematika"));
     platform::registerFontSubstitutes();
     platform::runGuarded(nullptr, [] {
