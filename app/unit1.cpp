@@ -317,7 +317,9 @@ QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(geometry);
     editfield::limitLength(edit);
-    edit->setFont(withFallbacks(parent->font()));
+    // The page's font, which has no fallback faces: an edit switches to one
+    // that has them only once its text holds a character the face lacks.
+    edit->setFont(parent->font());
     drawEveryCharacter(edit);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, white);

@@ -228,12 +228,25 @@ void TestForm::labelsFitTheirText()
 
 void TestForm::pupilTextMayUseAnyFace()
 {
-    // The pupil's name and answers may hold any script or emoji, so their
-    // fonts must be allowed to fall back to other faces.
-    for (QWidget *widget : std::initializer_list<QWidget *>{form->Edit1, form->Label13, form->E20,
-                                                            form->Edit28, form->E29})
-        QVERIFY2(!(widget->font().styleStrategy() & QFont::NoFontMerging),
-                 qPrintable(widget->objectName()));
+    // The pupil's name and answers may hold any script or emoji: the name
+    // label may fall back to other faces, and a field takes a font that
+    // draws whatever it holds.
+    QVERIFY(!(form->Label13->font().styleStrategy() & QFont::NoFontMerging));
+    QFont anyFace = form->E20->font();
+    anyFace.setStyleStrategy(QFont::PreferDefault);
+    QString foreign;
+    for (const char32_t c : {U'\u066B', U'\u2603', U'\u4E2D', U'\U0001F600'}) {
+        if (QFontMetrics(anyFace).inFontUcs4(c))
+            foreign += QString::fromUcs4(&c, 1);
+    }
+    if (foreign.isEmpty())
+        QSKIP("no face of this machine has any of the foreign characters");
+    for (QLineEdit *field : {form->Edit1, form->E20, form->Edit28, form->E29}) {
+        field->setText(QStringLiteral("Маша ") + foreign);
+        const QFontMetrics metrics(field->font());
+        for (const char32_t c : field->text().toUcs4())
+            QVERIFY2(metrics.inFontUcs4(c), qPrintable(field->objectName()));
+    }
 }
 
 void TestForm::stacking()
