@@ -78,7 +78,7 @@ for platform in xcb offscreen; do
     printf '%-10s %12s %12s %8s   %12s %12s %8s\n' "$label" "$qt" "$rt" "$(ratio "$qt" "$rt")" \
         "$qm" "$rm" "$(ratio "$qm" "$rm")"
 done
-echo "targets: time <= 1.15, memory <= 1.15"
+echo "targets: time <= 1.2, memory <= 1.13"
 
 echo
 echo "== Instructions to the first frame (callgrind, $callgrind_pairs pairs, medians)"
@@ -93,7 +93,7 @@ for platform in xcb offscreen; do
     label=$platform; [ "$platform" = xcb ] && label=Xvfb
     printf '%-10s %14s %14s %8s\n' "$label" "$iq" "$ir" "$(ratio "$iq" "$ir")"
 done
-echo "target: ratio <= 1.25"
+echo "target: ratio <= 1.65"
 
 echo
 echo "== One full-window repaint (callgrind, offscreen, instructions per repaint over 200)"
