@@ -7,7 +7,7 @@ project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$project_root/scripts/setup.sh"
 
 test_packages=(xvfb xauth xdotool openbox at-spi2-core python3-pyatspi dbus-x11 x11-utils
-    orca speech-dispatcher x11-xserver-utils weston xwayland qt6-wayland)
+    orca speech-dispatcher x11-xserver-utils weston xwayland qt6-wayland python3-pil)
 install_packages "${build_packages[@]}" "${test_packages[@]}"
 build_release -DBUILD_TESTING=ON
 as_caller ctest --test-dir "$project_root/build" --output-on-failure --parallel "$(nproc)"
