@@ -15,8 +15,11 @@ build_werror
 
 # Further stages (static checks, sanitizers, fuzzing, packaging), each a
 # script of its own.
+echo "== build and suite took $SECONDS s"
 for stage in "$project_root"/scripts/test-stages/*.sh; do
     [ -e "$stage" ] || continue
     echo "== $(basename "$stage")"
+    started=$SECONDS
     bash "$stage"
+    echo "== $(basename "$stage") took $((SECONDS - started)) s"
 done
