@@ -7,9 +7,9 @@ set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/setup.sh"
 
-install_packages "${build_packages[@]}" "${package_packages[@]}" git clang-format-14 clang-tidy-14
+install_packages "${build_packages[@]}" git clang-format-14 clang-tidy-14
 cd "$project_root"
-mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+mapfile -t sources < <(as_caller git ls-files '*.cpp' '*.h')
 if [ ${#sources[@]} -eq 0 ]; then
     echo "git lists no C++ sources: the checks need a git checkout" >&2
     exit 1
@@ -32,10 +32,10 @@ fi
 build_werror
 build="$project_root/build-werror"
 logs="$build/clang-tidy"
-rm -rf "$logs"
-mkdir -p "$logs"
+as_caller rm -rf "$logs"
+as_caller mkdir -p "$logs"
 # One log a file; the sources that fail are listed in $logs/failed.
-git ls-files -z '*.cpp' | xargs -0 -P "$(nproc)" -I{} sh -c \
+as_caller git ls-files -z '*.cpp' | as_caller xargs -0 -P "$(nproc)" -I{} sh -c \
     'clang-tidy-14 -p "$1" --quiet "$2" >"$3/$(printf %s "$2" | tr / _).log" 2>&1 ||
         printf "%s\n" "$2" >>"$3/failed"' sh "$build" {} "$logs"
 if [ -e "$logs/failed" ]; then
