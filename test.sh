@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds into build/ and runs the whole suite; the
-# build and ctest run as the calling user (under sudo, the one who called it).
+# Installs what is missing, builds into build-werror/ (every warning an error)
+# and runs the whole suite; the build and ctest run as the calling user (under
+# sudo, the one who called it).
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$project_root/scripts/setup.sh"
 
 test_packages=(xvfb xauth xdotool openbox at-spi2-core python3-pyatspi dbus-x11 x11-utils
-    orca speech-dispatcher x11-xserver-utils weston xwayland qt6-wayland)
+    orca speech-dispatcher x11-xserver-utils weston xwayland qt6-wayland python3-pil)
 install_packages "${build_packages[@]}" "${test_packages[@]}"
-build_release -DBUILD_TESTING=ON
-as_caller ctest --test-dir "$project_root/build" --output-on-failure --parallel "$(nproc)"
+build_werror
+(cd "$project_root" && as_caller ctest --preset werror --parallel "$(nproc)")
 
-# Further stages (sanitizers, fuzzing, packaging), each a script of its own.
+# Further stages (static checks, sanitizers, fuzzing, packaging), each a
+# script of its own.
+echo "== build and suite took $SECONDS s"
 for stage in "$project_root"/scripts/test-stages/*.sh; do
     [ -e "$stage" ] || continue
     echo "== $(basename "$stage")"
+    started=$SECONDS
     bash "$stage"
+    echo "== $(basename "$stage") took $((SECONDS - started)) s"
 done

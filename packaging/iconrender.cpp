@@ -13,8 +13,7 @@
 
 #include <charconv>
 
-namespace
-{
+namespace {
 
 constexpr int maximumSide = 4096;
 

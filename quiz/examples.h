@@ -19,12 +19,12 @@ struct DigitRange {
 // operand lets its thousandths run up to 11, carrying into the hundredths.
 struct OperandRule {
     DigitRange ones, tenths, hundredths, thousandths;
-    Pattern pattern;
+    Pattern pattern = Pattern::Whole;
 };
 
 struct ExampleRule {
     OperandRule first, second;
-    Pattern answer;
+    Pattern answer = Pattern::Whole;
 };
 
 // clang-format off

@@ -47,7 +47,7 @@ void roundToDecimals(DecimalExpansion &x, int decimals)
         x.digits.insert(0, std::string(1 - x.pointPosition, '0'));
         x.pointPosition = 1;
     }
-    const std::size_t kept = std::size_t(x.pointPosition + decimals);
+    const std::size_t kept = std::size_t(x.pointPosition) + std::size_t(decimals);
     if (x.digits.size() < kept)
         x.digits.append(kept - x.digits.size(), '0');
     if (x.digits.size() == kept)

@@ -203,8 +203,24 @@ install_packages() {
     "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Configures and builds one of CMakePresets.json's presets, passing any further
+# arguments to the configure step; cheap when nothing has changed.
+build_preset() {
+    local preset=$1
+    shift
+    (cd "$project_root" && as_caller cmake --preset "$preset" "$@" &&
+        as_caller cmake --build --preset "$preset" --parallel "$(nproc)")
+}
+
+# build/: the program as run.sh starts it, where a warning stays a warning.
 build_release() {
     check_build_dir "$project_root/build" || exit 1
-    as_caller cmake -S "$project_root" -B "$project_root/build" -DCMAKE_BUILD_TYPE=Release "$@"
-    as_caller cmake --build "$project_root/build" --parallel "$(nproc)"
+    build_preset release "$@"
+}
+
+# build-werror/: the program, the tests and the benchmarks as test.sh checks
+# them, every warning an error.
+build_werror() {
+    check_build_dir "$project_root/build-werror" || exit 1
+    build_preset werror "$@"
 }

@@ -201,7 +201,7 @@ void TestPixels::separatorDrawn()
             }
             // A missing glyph leaves a blank as wide as a digit; letters of
             // one word stand closer.
-            QVERIFY2(widest < shown->fontMetrics().height() / 3 * page.ratio,
+            QVERIFY2(widest < qreal(shown->fontMetrics().height()) / 3 * page.ratio,
                      qPrintable(QStringLiteral("%1: %2 blank columns").arg(text).arg(widest)));
         }
     }

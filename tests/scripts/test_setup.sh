@@ -22,7 +22,7 @@ mkdir "$stubs"
 chmod 666 "$calls"
 for tool in apt-get sudo cmake; do
     # shellcheck disable=SC2016 # the stub expands these when it runs
-    printf '#!/bin/sh\necho "$(id -un) %s $*" >>%q\n' "$tool" "$calls" >"$stubs/$tool"
+    printf '#!/bin/sh\necho "$(id -un) %s $* (in $(pwd))" >>%q\n' "$tool" "$calls" >"$stubs/$tool"
     chmod 755 "$stubs/$tool"
 done
 
@@ -130,7 +130,8 @@ if [ "$(id -u)" -eq 0 ]; then
 else
     run_script "$project" WAYLAND_DISPLAY=wayland-test XDG_RUNTIME_DIR="$runtime"
 fi
-grep -q "^$user cmake -S $project -B $project/build" "$calls" ||
+# The release preset builds into the folder's own build/.
+grep -q "^$user cmake --preset release .*(in $project)\$" "$calls" ||
     fail "the build did not run as $user: $(cat "$calls")"
 if grep -v "^$user cmake" "$calls" | grep -q cmake; then
     fail "cmake ran as another user: $(cat "$calls")"

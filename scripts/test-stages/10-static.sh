@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Checks every tracked C++ source against .clang-format, builds build-werror/
+# (every warning an error; test.sh has built it already) and runs clang-tidy
+# with .clang-tidy over the sources, from that build's compile commands.
+set -euo pipefail
+project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$project_root/scripts/setup.sh"
+
+install_packages "${build_packages[@]}" git clang-format-14 clang-tidy-14
+cd "$project_root"
+mapfile -t sources < <(as_caller git ls-files '*.cpp' '*.h')
+if [ ${#sources[@]} -eq 0 ]; then
+    echo "git lists no C++ sources: the checks need a git checkout" >&2
+    exit 1
+fi
+failed=0
+
+unformatted=()
+for source in "${sources[@]}"; do
+    clang-format-14 --dry-run -Werror "$source" >/dev/null 2>&1 || unformatted+=("$source")
+done
+if [ ${#unformatted[@]} -eq 0 ]; then
+    echo "clang-format: all ${#sources[@]} sources match .clang-format"
+else
+    echo "clang-format: these sources differ from .clang-format:" >&2
+    printf '    %s\n' "${unformatted[@]}" >&2
+    echo "Format them with: clang-format-14 -i ${unformatted[*]}" >&2
+    failed=1
+fi
+
+build_werror
+build="$project_root/build-werror"
+logs="$build/clang-tidy"
+as_caller rm -rf "$logs"
+as_caller mkdir -p "$logs"
+# One log a file; the sources that fail are listed in $logs/failed.
+as_caller git ls-files -z '*.cpp' | as_caller xargs -0 -P "$(nproc)" -I{} sh -c \
+    'clang-tidy-14 -p "$1" --quiet "$2" >"$3/$(printf %s "$2" | tr / _).log" 2>&1 ||
+        printf "%s\n" "$2" >>"$3/failed"' sh "$build" {} "$logs"
+if [ -e "$logs/failed" ]; then
+    # A finding in a header shows in every source that includes it: once here.
+    grep -hE '(error|warning): ' "$logs"/*.log | sort -u >&2 || true
+    echo "clang-tidy: findings in $(sort "$logs/failed" | tr '\n' ' '); the whole output is in $logs" >&2
+    failed=1
+else
+    echo "clang-tidy: no findings"
+fi
+exit "$failed"
