@@ -248,8 +248,8 @@ void Label::paintEvent(QPaintEvent *)
             length *= 2;
         painted.truncate(length);
     }
-    painter.drawText(QRectF(rect()).translated(0, down), down ? flags | Qt::TextDontClip : flags,
-                     painted);
+    painter.drawText(QRectF(rect()).translated(0, down),
+                     down != 0 ? flags | Qt::TextDontClip : flags, painted);
 }
 
 void Panel::paintEvent(QPaintEvent *)

@@ -112,28 +112,28 @@ void applyLook(QWidget *widget, const FontSpec &spec,
 using LabelMember = Label *TForm1::*;
 
 struct LabelSpec {
-    LabelMember member;
-    const char *name;
-    int left, top;
+    LabelMember member = nullptr;
+    const char *name = nullptr;
+    int left = 0, top = 0;
     QStringView text;
-    FontSpec font;
+    FontSpec font = {};
     bool highlightBackground = false;
 };
 
 struct ButtonSpec {
-    QPushButton *TForm1::*member;
-    const char *name;
-    int left, top, width, height;
+    QPushButton *TForm1::*member = nullptr;
+    const char *name = nullptr;
+    int left = 0, top = 0, width = 0, height = 0;
     QStringView text;
-    FontSpec font;
+    FontSpec font = {};
 };
 
 struct PanelSpec {
-    QGroupBox *TForm1::*member;
-    const char *name;
-    int left, top, width, height;
+    QGroupBox *TForm1::*member = nullptr;
+    const char *name = nullptr;
+    int left = 0, top = 0, width = 0, height = 0;
     QStringView caption;
-    FontSpec font;
+    FontSpec font = {};
 };
 
 struct PictureSpec {

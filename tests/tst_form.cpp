@@ -193,7 +193,7 @@ void TestForm::labelsFitTheirText()
     // Sizes of the layout's texts, measured in the original faces; the
     // metric-compatible substitutes land within a few pixels.
     const struct {
-        const char *name;
+        const char *name = nullptr;
         QSize size;
     } sizes[] = {{"Label2", {415, 22}}, {"Label3", {598, 24}},  {"Label5", {134, 36}},
                  {"Label7", {281, 36}}, {"Label8", {502, 36}},  {"Label12", {132, 19}},
