@@ -237,3 +237,13 @@ def _reap(pid):
         os.waitpid(pid, os.WNOHANG)
     except ChildProcessError:
         pass
+
+
+def limit_time(what, seconds=240):
+    """Ends the test with an error naming it after `seconds`, well inside
+    ctest's own limit, so that its clean-up still runs; also on SIGTERM."""
+    def out_of_time(*_):
+        raise TimeoutError(f"{what} ran out of time")
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, out_of_time)
+    signal.alarm(seconds)

@@ -25,7 +25,7 @@ from decimal import Decimal
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import screen  # noqa: E402
-from session import Session, alive, wait_until  # noqa: E402
+from session import Session, alive, limit_time, wait_until  # noqa: E402
 
 TITLE = "Математика для 5-6 классов"
 APPLICATION_TITLE = "Математика 5-6кл.(v1.0)"
@@ -633,12 +633,7 @@ def main():
         print("missing tools: " + ", ".join(missing), file=sys.stderr)
         return 1
 
-    def out_of_time(*_):
-        raise TimeoutError("the desktop test ran out of time")
-    # Well inside ctest's own limit, so that the clean-up below still runs.
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, out_of_time)
-    signal.alarm(240)
+    limit_time("the desktop test")
 
     session = Session()
     failed = False

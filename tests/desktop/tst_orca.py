@@ -26,7 +26,7 @@ from decimal import Decimal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from session import Session, wait_until  # noqa: E402
+from session import Session, limit_time, wait_until  # noqa: E402
 
 SKIP = 77
 PATIENCE = 30
@@ -245,11 +245,7 @@ def main():
         print("SKIP: Orca is not installed (Debian package orca)")
         return SKIP
 
-    def out_of_time(*_):
-        raise TimeoutError("the screen reader test ran out of time")
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, out_of_time)
-    signal.alarm(240)
+    limit_time("the screen reader test")
 
     session = Session()
     status = 0

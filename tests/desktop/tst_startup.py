@@ -18,7 +18,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from session import Session, descendants, wait_until  # noqa: E402
+from session import Session, descendants, limit_time, wait_until  # noqa: E402
 
 TITLE = "Математика для 5-6 классов"
 PATIENCE = 60
@@ -202,11 +202,7 @@ def main():
     args = parser.parse_args()
     program = os.path.abspath(args.program)
 
-    def out_of_time(*_):
-        raise TimeoutError("the start-up test ran out of time")
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, out_of_time)
-    signal.alarm(240)
+    limit_time("the start-up test")
 
     root = tempfile.mkdtemp(prefix="matematika-startup-")
     failed = False

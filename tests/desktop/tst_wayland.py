@@ -18,7 +18,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from session import Session, wait_until  # noqa: E402
+from session import Session, limit_time, wait_until  # noqa: E402
 
 TITLE = "Математика для 5-6 классов"
 PATIENCE = 60
@@ -170,11 +170,7 @@ def main():
         print("SKIP: weston is not installed")
         return SKIPPED
 
-    def out_of_time(*_):
-        raise TimeoutError("the Wayland test ran out of time")
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, out_of_time)
-    signal.alarm(240)
+    limit_time("the Wayland test")
 
     failed = False
     for case in (through_xwayland, wayland_only):
