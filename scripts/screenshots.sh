@@ -8,7 +8,8 @@ project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$project_root/scripts/setup.sh"
 
 program="${1:-$project_root/build/matematika}"
-install_packages xvfb xauth xdotool openbox x11-utils dbus-daemon at-spi2-core python3-pyatspi
+install_packages xvfb xauth xdotool openbox x11-utils x11-xserver-utils dbus-daemon at-spi2-core \
+    python3-pyatspi python3-pil
 if [ ! -x "$program" ] && [ "$program" = "$project_root/build/matematika" ]; then
     build_release
 fi
