@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -84,7 +85,7 @@ namespace {
 // Where the middle of a text's ink lies below the top of its line, measured
 // in its own pixels at a pixel ratio: the faces' glyph boxes are too coarse
 // for thin strokes such as a minus.
-qreal inkMiddleOf(const QFont &font, const QString &text, qreal ratio)
+qreal measureInkMiddle(const QFont &font, const QString &text, qreal ratio)
 {
     const QFontMetrics metrics(font);
     const QSize logical(qMax(1, metrics.horizontalAdvance(text)) + metrics.height(),
@@ -109,6 +110,20 @@ qreal inkMiddleOf(const QFont &font, const QString &text, qreal ratio)
     if (last < 0)
         return metrics.ascent();
     return (first + last + 1) / (2 * ratio);
+}
+
+// The ten minus signs, the ten equals signs and the digits they are set
+// against share three measurements: each is rendered once per pixel ratio.
+qreal inkMiddleOf(const QFont &font, const QString &text, qreal ratio)
+{
+    static QHash<QString, qreal> measured;
+    const QString key =
+        font.key() + QLatin1Char('\n') + text + QLatin1Char('\n') + QString::number(ratio);
+    if (const auto known = measured.constFind(key); known != measured.cend())
+        return *known;
+    const qreal middle = measureInkMiddle(font, text, ratio);
+    measured.insert(key, middle);
+    return middle;
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QShortcut>
 
-#include <limits>
 #include <stdexcept>
 
 namespace {
