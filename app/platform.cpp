@@ -15,6 +15,7 @@
 #include <QSvgRenderer>
 
 #include <ctime>
+#include <memory>
 
 namespace platform {
 
@@ -27,23 +28,22 @@ void registerFontSubstitutes()
 
 namespace {
 
-void drawProgramIcon(QPainter &painter, const QRectF &square)
+void drawProgramIcon(QSvgRenderer &renderer, QPainter &painter, const QRectF &square)
 {
-    QSvgRenderer renderer(QStringLiteral(":/assets/icon.svg"));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter, square);
     painter.restore();
 }
 
-QImage renderProgramIcon(int side)
+QImage renderProgramIcon(QSvgRenderer &renderer, int side)
 {
     // Drawn exactly as the theme's bitmaps are drawn when the program is built,
     // so the window's own icon and the installed ones show the same pixels.
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    drawProgramIcon(painter, image.rect());
+    drawProgramIcon(renderer, painter, image.rect());
     return image;
 }
 
@@ -57,12 +57,15 @@ QIcon programIcon()
     class Engine : public QIconEngine
     {
     public:
+        // One drawing read once, for every size a task bar asks for.
+        Engine() : renderer(std::make_shared<QSvgRenderer>(QStringLiteral(":/assets/icon.svg"))) {}
+
         void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
                    QIcon::State state) override
         {
             QRectF square(QPointF(), actualSize(rect.size(), mode, state));
             square.moveCenter(QRectF(rect).center());
-            drawProgramIcon(*painter, square);
+            drawProgramIcon(*renderer, *painter, square);
         }
         // Without this, Qt would paint into a pixmap it never clears.
         QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
@@ -70,7 +73,7 @@ QIcon programIcon()
             const int side = qMin(size.width(), size.height());
             if (side < 1)
                 return QPixmap();
-            return QPixmap::fromImage(renderProgramIcon(side));
+            return QPixmap::fromImage(renderProgramIcon(*renderer, side));
         }
         // The badge is round: it keeps its shape in any box it is asked for.
         QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
@@ -84,6 +87,9 @@ QIcon programIcon()
             // The sizes the badge is designed for; task bars pick among them.
             return {{16, 16}, {24, 24}, {32, 32}, {48, 48}};
         }
+
+    private:
+        std::shared_ptr<QSvgRenderer> renderer;
     };
     return QIcon(new Engine);
 }
