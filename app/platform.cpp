@@ -57,15 +57,12 @@ QIcon programIcon()
     class Engine : public QIconEngine
     {
     public:
-        // One drawing read once, for every size a task bar asks for.
-        Engine() : renderer(std::make_shared<QSvgRenderer>(QStringLiteral(":/assets/icon.svg"))) {}
-
         void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
                    QIcon::State state) override
         {
             QRectF square(QPointF(), actualSize(rect.size(), mode, state));
             square.moveCenter(QRectF(rect).center());
-            drawProgramIcon(*renderer, *painter, square);
+            drawProgramIcon(drawing(), *painter, square);
         }
         // Without this, Qt would paint into a pixmap it never clears.
         QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
@@ -73,7 +70,7 @@ QIcon programIcon()
             const int side = qMin(size.width(), size.height());
             if (side < 1)
                 return QPixmap();
-            return QPixmap::fromImage(renderProgramIcon(*renderer, side));
+            return QPixmap::fromImage(renderProgramIcon(drawing(), side));
         }
         // The badge is round: it keeps its shape in any box it is asked for.
         QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
@@ -89,6 +86,14 @@ QIcon programIcon()
         }
 
     private:
+        // Read on the first size asked for, once for all of them.
+        QSvgRenderer &drawing()
+        {
+            if (!renderer)
+                renderer = std::make_shared<QSvgRenderer>(QStringLiteral(":/assets/icon.svg"));
+            return *renderer;
+        }
+
         std::shared_ptr<QSvgRenderer> renderer;
     };
     return QIcon(new Engine);
