@@ -9,10 +9,24 @@ source "$project_root/scripts/setup.sh"
 
 build_dir="$project_root/build-package"
 check_build_dir "$build_dir" || exit 1
-# dpkg-dev and file: CPack computes the library dependencies with them.
-install_packages "${build_packages[@]}" dpkg-dev file
+# dpkg-dev and file: CPack computes the library dependencies with them; git
+# counts the commits that make the version.
+install_packages "${build_packages[@]}" dpkg-dev file git
 
 cd "$project_root"
+# A package whose version does not grow with the commits would not upgrade the
+# one installed, or would replace a newer one: rather none at all.
+if ! as_caller git -C "$project_root" rev-parse --verify --quiet HEAD >/dev/null; then
+    say "Пакет не собран: $project_root — не клон git (или git не доверяет этой папке), а версия пакета — число коммитов." \
+        "No package built: $project_root is no git clone (or git does not trust the folder), and the package's version is its number of commits."
+    exit 1
+fi
+if [ "$(as_caller git -C "$project_root" rev-parse --is-shallow-repository)" = true ] &&
+    ! as_caller git -C "$project_root" fetch --quiet --unshallow; then
+    say "Пакет не собран: неполный клон считает не все коммиты, а git fetch --unshallow не удался" \
+        "No package built: a shallow clone counts only some of the commits, and git fetch --unshallow failed"
+    exit 1
+fi
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     SOURCE_DATE_EPOCH="$(git -C "$project_root" log -1 --format=%ct 2>/dev/null || echo 1797768000)"
 fi

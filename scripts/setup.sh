@@ -7,9 +7,10 @@
 # as the user who called sudo, so that build/ stays theirs and the window is
 # never a root process.
 
-# Packages needed to build and run the program.
+# Packages needed to build and run the program. DejaVu draws the decimal
+# separators Liberation lacks (the Arabic one).
 build_packages=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
-    qt6-qpa-plugins fonts-liberation2 fontconfig)
+    qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core fontconfig)
 
 # How long to wait for another package manager (unattended upgrades on a
 # freshly installed desktop) before giving up, in seconds.
@@ -178,6 +179,21 @@ wait_for_package_manager() {
     done
 }
 
+# How a command runs as root: directly, or through sudo where it may be asked
+# for; fails when neither can be. Sets as_root.
+root_command() {
+    as_root=()
+    if [ "$(id -u)" -eq 0 ]; then
+        return 0
+    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+        as_root=(sudo)
+    elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
+        as_root=(sudo)
+    else
+        return 1
+    fi
+}
+
 install_packages() {
     local missing
     mapfile -t missing < <(missing_packages "$@")
@@ -185,12 +201,8 @@ install_packages() {
     # The lock timeout covers the moment between the wait and apt-get's own
     # start, when another manager may just have begun.
     local -a apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-    if [ "$(id -u)" -eq 0 ]; then
-        :
-    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-        apt=(sudo "${apt[@]}")
-    elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
-        apt=(sudo "${apt[@]}")
+    if root_command; then
+        apt=("${as_root[@]}" "${apt[@]}")
     else
         say "Не хватает пакетов. Установите их от root командой:" "Missing packages. Install them as root with:"
         echo "apt-get update && apt-get install -y ${missing[*]}" >&2
@@ -201,6 +213,31 @@ install_packages() {
     "${apt[@]}" update -qq
     wait_for_package_manager
     "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Makes a locale such as ru_RU.UTF-8 available the way Debian does: the
+# locales package generates the ones /etc/locale.gen names. Nothing is done
+# where it is there already (also where locales-all provides every locale).
+ensure_locale() {
+    local locale=$1
+    local wanted
+    wanted="$(printf '%s' "$locale" | tr 'A-Z' 'a-z' | sed 's/utf-8$/utf8/')"
+    if locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$wanted"; then
+        return 0
+    fi
+    install_packages locales
+    if ! root_command; then
+        say "Нет локали $locale. Включите её от root: строка «$locale UTF-8» в /etc/locale.gen, затем locale-gen" \
+            "The locale $locale is missing. As root, enable the line «$locale UTF-8» in /etc/locale.gen, then run locale-gen"
+        exit 1
+    fi
+    say "Создаётся локаль $locale" "Generating the locale $locale"
+    local line="${locale} ${locale##*.}"
+    "${as_root[@]}" sed -i "s/^# *\(${line//./\\.}\)\$/\1/" /etc/locale.gen
+    if ! grep -qx "$line" /etc/locale.gen; then
+        printf '%s\n' "$line" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+    "${as_root[@]}" locale-gen >/dev/null
 }
 
 # Configures and builds one of CMakePresets.json's presets, passing any further

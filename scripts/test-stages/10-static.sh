@@ -7,7 +7,7 @@ set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/setup.sh"
 
-install_packages "${build_packages[@]}" git clang-format-14 clang-tidy-14
+install_packages "${build_packages[@]}" git clang-format clang-tidy
 cd "$project_root"
 mapfile -t sources < <(as_caller git ls-files '*.cpp' '*.h')
 if [ ${#sources[@]} -eq 0 ]; then
@@ -18,14 +18,14 @@ failed=0
 
 unformatted=()
 for source in "${sources[@]}"; do
-    clang-format-14 --dry-run -Werror "$source" >/dev/null 2>&1 || unformatted+=("$source")
+    clang-format --dry-run -Werror "$source" >/dev/null 2>&1 || unformatted+=("$source")
 done
 if [ ${#unformatted[@]} -eq 0 ]; then
     echo "clang-format: all ${#sources[@]} sources match .clang-format"
 else
     echo "clang-format: these sources differ from .clang-format:" >&2
     printf '    %s\n' "${unformatted[@]}" >&2
-    echo "Format them with: clang-format-14 -i ${unformatted[*]}" >&2
+    echo "Format them with: clang-format -i ${unformatted[*]}" >&2
     failed=1
 fi
 
@@ -36,7 +36,7 @@ as_caller rm -rf "$logs"
 as_caller mkdir -p "$logs"
 # One log a file; the sources that fail are listed in $logs/failed.
 as_caller git ls-files -z '*.cpp' | as_caller xargs -0 -P "$(nproc)" -I{} sh -c \
-    'clang-tidy-14 -p "$1" --quiet "$2" >"$3/$(printf %s "$2" | tr / _).log" 2>&1 ||
+    'clang-tidy -p "$1" --quiet "$2" >"$3/$(printf %s "$2" | tr / _).log" 2>&1 ||
         printf "%s\n" "$2" >>"$3/failed"' sh "$build" {} "$logs"
 if [ -e "$logs/failed" ]; then
     # A finding in a header shows in every source that includes it: once here.

@@ -8,7 +8,7 @@ project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/setup.sh"
 
 seconds="${1:-20}"
-install_packages "${build_packages[@]}" clang-14 libclang-rt-14-dev
+install_packages "${build_packages[@]}" clang libclang-rt-dev
 cd "$project_root"
 cmake --preset fuzz
 cmake --build --preset fuzz --parallel "$(nproc)"

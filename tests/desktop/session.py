@@ -142,9 +142,19 @@ class Session:
              "--address=" + address, "--print-address=1"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
         )
-        printed = bus.stdout.readline().decode().strip()
-        if not printed:
-            raise RuntimeError("dbus-daemon printed no address")
+        # Read as it comes, so that a bus that never answers ends in the
+        # deadline rather than in a read that never returns.
+        printed = b""
+        deadline = time.monotonic() + 30
+        while not printed.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([bus.stdout], [], [], remaining)[0]:
+                raise TimeoutError("dbus-daemon printed no address")
+            chunk = os.read(bus.stdout.fileno(), 256)
+            if not chunk:
+                raise RuntimeError("dbus-daemon ended before printing its address")
+            printed += chunk
+        printed = printed.decode().strip()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = printed
 
     def _start_accessibility_bus(self):

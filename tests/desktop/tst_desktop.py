@@ -160,12 +160,16 @@ class Screen:
 
     def __init__(self, pyatspi, program):
         self.atspi = pyatspi
+        # An edit field is a text or, for some versions of Qt's bridge, an
+        # entry.
+        self.field = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
         self.program = program
         self.known = {}
         self.app = wait_until(self._application, PATIENCE,
                               f"the program (pid {program.pid}) on the accessibility bus",
                               seen=self._applications)
-        self.frame = wait_until(lambda: self.find(role="frame", name=TITLE, root=self.app),
+        self.frame = wait_until(lambda: self.find(role=self.atspi.ROLE_FRAME, name=TITLE,
+                                                  root=self.app),
                                 PATIENCE, "the main window")
 
     def _application(self):
@@ -210,14 +214,16 @@ class Screen:
     def _matches(self, node, match):
         for key, wanted in match.items():
             if key == "role":
-                value = node.getRoleName()
+                # The role itself, not its name: AT-SPI renames roles between
+                # releases ("push button" became "button").
+                value = node.getRole()
             elif key == "name":
                 value = node.name
             elif key == "description":
                 value = node.description
             else:
                 raise KeyError(key)
-            if value != wanted:
+            if value not in (wanted if isinstance(wanted, tuple) else (wanted,)):
                 return False
         return True
 
@@ -249,7 +255,7 @@ class Screen:
         return text.getText(0, text.characterCount)
 
     def label(self, description):
-        return self.one(description, role="label", description=description)
+        return self.one(description, role=self.atspi.ROLE_LABEL, description=description)
 
     def label_text(self, description):
         return self.fresh(self.label(description)).name
@@ -257,7 +263,8 @@ class Screen:
     def answer_field(self, row):
         prefix = f"Пример {row}: "
         if prefix not in self.known:
-            fields = [node for node in self.all(role="text") if node.name.startswith(prefix)]
+            fields = [node for node in self.all(role=self.field)
+                      if node.name.startswith(prefix)]
             check(len(fields) == 1,
                   f"expected one answer field named {prefix!r}, found {len(fields)}")
             self.known[prefix] = fields[0]
@@ -270,11 +277,13 @@ class Screen:
     def dialogs(self):
         # A box is a top-level window of its own, beside the main window.
         found = []
+        boxes = (self.atspi.ROLE_DIALOG, self.atspi.ROLE_ALERT)
         app = self.fresh(self.app)
         for index in range(app.childCount):
             child = app.getChildAtIndex(index)
-            if child is not None and self.fresh(child).getRoleName() in ("dialog", "alert") \
-                    and self.showing(child):
+            if child is None:
+                continue
+            if self.fresh(child).getRole() in boxes and self.showing(child):
                 found.append(child)
         return found
 
@@ -440,12 +449,12 @@ class Run:
         self.wait_focus(node, what)
 
     def button(self, name):
-        return self.ui.one(f"button {name}", role="push button", name=name)
+        return self.ui.one(f"button {name}", role=self.ui.atspi.ROLE_PUSH_BUTTON, name=name)
 
     def check_frame(self):
         ui = self.ui
-        menu_bar = ui.one("menu bar", role="menu bar")
-        client = ui.one("client area", role="filler", name="")
+        menu_bar = ui.one("menu bar", role=ui.atspi.ROLE_MENU_BAR)
+        client = ui.one("client area", role=ui.atspi.ROLE_FILLER, name="")
         fx, fy, fw, fh = ui.extents(ui.frame)
         mx, my, mw, mh = ui.extents(menu_bar)
         cx, cy, cw, ch = ui.extents(client)
@@ -484,7 +493,7 @@ class Run:
         self.desktop.key("Return")
         box = self.open_box("the warning box")
         check_equal(ui.fresh(box).name, "Warning", "caption of the warning box")
-        texts = [node.name for node in ui.all(root=box, role="label")]
+        texts = [node.name for node in ui.all(root=box, role=ui.atspi.ROLE_LABEL)]
         check("Программа будет закрыта, весь результат - УТЕРЯН!!!" in texts,
               f"the warning's text: {texts}")
         self.desktop.key("Return")
@@ -495,7 +504,7 @@ def pupil_scenario(run):
     """A name, «Вперед!!!», ten answers with two mistakes, «Проверка»."""
     ui, desktop = run.ui, run.desktop
     forward = run.button("Вперед!!!")
-    name_field = ui.one("name field", role="text", name="Имя ученика")
+    name_field = ui.one("name field", role=ui.field, name="Имя ученика")
     run.focus_at_start(forward)
     run.check_frame()
     desktop.screenshot("welcome", ui.extents(ui.frame))
@@ -507,7 +516,7 @@ def pupil_scenario(run):
                seen=lambda: ui.text(name_field))
     run.press(["shift+Tab"], forward, "«Вперед!!!» again")
     desktop.key("Return")
-    welcome = ui.one("welcome page", role="panel", name="Приветствие")
+    welcome = ui.one("welcome page", role=ui.atspi.ROLE_PANEL, name="Приветствие")
     wait_until(lambda: not ui.showing(welcome), PATIENCE, "the welcome page to go")
 
     separator, answers = read_examples(ui)
@@ -562,10 +571,10 @@ def menu_scenario(run):
     run.focus_at_start(forward)
 
     desktop.key("F10")
-    reveal = ui.one("menu item «Читерство»", role="menu item", name="Читерство")
+    reveal = ui.one("menu item «Читерство»", role=ui.atspi.ROLE_MENU_ITEM, name="Читерство")
     wait_until(lambda: ui.showing(reveal), PATIENCE, "the menu «Дополнительно»")
     desktop.key("Down", "Return")
-    welcome = ui.one("welcome page", role="panel", name="Приветствие")
+    welcome = ui.one("welcome page", role=ui.atspi.ROLE_PANEL, name="Приветствие")
     wait_until(lambda: not ui.showing(welcome), PATIENCE, "the reveal to uncover the test page")
 
     separator, answers = read_examples(ui)
@@ -583,7 +592,7 @@ def menu_scenario(run):
     desktop.key("F10", "Right", "Return")
     box = run.open_box("the box of «Pebble»")
     check_equal(ui.fresh(box).name, APPLICATION_TITLE, "caption of the information box")
-    texts = [node.name for node in ui.all(root=box, role="label")]
+    texts = [node.name for node in ui.all(root=box, role=ui.atspi.ROLE_LABEL)]
     check(" Выражается благодарность Тучкину Глебу, за неограниченную информационную "
           "поддерржку" in texts, f"the text of the box: {texts}")
     screen_centre = (run.desktop.session.width // 2, run.desktop.session.height // 2)

@@ -30,6 +30,7 @@ from session import Session, limit_time, wait_until  # noqa: E402
 
 SKIP = 77
 PATIENCE = 30
+STARTUP_PATIENCE = 120
 # Decimals of each row's answer, rows 1 to 10.
 ANSWER_DECIMALS = (1, 2, 2, 2, 2, 1, 2, 2, 3, 3)
 # Tab from «Завершить» visits the answer fields of these rows.
@@ -38,13 +39,14 @@ RIGHT_MARK, WRONG_MARK = "Отлично)!!!", "не верно"
 # The text, then the voice it is spoken in.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:\{.*\})?$")
 OPERAND = r"\d(?:,\d+)?"
+# What Orca calls each kind of control: its words differ between releases
+# (a push button was "push button" up to Orca 43 and is "button" since).
+BUTTON = r"(?:push button|button)"
+FIELD = r"(?:text|entry|editable text)"
+ALERT = r"(?:alert|dialog)"
 
 
 class Failure(AssertionError):
-    pass
-
-
-class Skip(Exception):
     pass
 
 
@@ -71,11 +73,15 @@ class Orca:
             argv = namespace + argv[:1] + ["--replace"] + argv[1:]
         self.output = open(os.path.join(session.root, "orca-output"), "w")
         self.process = session.spawn(argv, stdout=self.output, stderr=subprocess.STDOUT)
+        # Its first start on a new machine also starts the speech server and
+        # fills caches, which takes long on a loaded one. An installed Orca
+        # that never starts is a failure: a skip would hide a missing package.
         try:
-            self.wait_for(lambda text: text == "Screen reader on.", "Orca to start", start=0)
+            self.wait_for(lambda text: text == "Screen reader on.", "Orca to start", start=0,
+                          patience=STARTUP_PATIENCE)
         except TimeoutError:
-            raise Skip("Orca did not start: it never said «Screen reader on.» "
-                       f"(exit status {self.process.poll()}, log in {log_path})") from None
+            raise Failure("Orca did not start: it never said «Screen reader on.» "
+                          f"(exit status {self.process.poll()}, log in {log_path})") from None
 
     def _read(self):
         pending = b""
@@ -104,7 +110,7 @@ class Orca:
     def mark(self):
         return len(self.utterances())
 
-    def wait_for(self, matches, what, start):
+    def wait_for(self, matches, what, start, patience=PATIENCE):
         """The first utterance from index start on that matches."""
         def search():
             for text in self.utterances()[start:]:
@@ -113,7 +119,7 @@ class Orca:
                     return found
             return None
         try:
-            return wait_until(search, PATIENCE, what)
+            return wait_until(search, patience, what)
         except TimeoutError:
             heard = self.utterances()[start:]
             raise TimeoutError(f"Orca never said {what}; it said since: {heard}") from None
@@ -161,16 +167,24 @@ class Pupil:
                        check=True, capture_output=True, timeout=PATIENCE)
 
     def hear(self, expected, start, exact=False):
-        """Waits for an utterance holding the text; returns where it was."""
+        """Waits for an utterance holding the text, or, given exact, being
+        it; expected is a regular expression."""
+        pattern = re.compile(expected)
+
         def matches(text):
             # Orca closes what it says about a control with a full stop.
-            return text.removesuffix(".") == expected if exact else expected in text
+            return pattern.fullmatch(text.removesuffix(".")) if exact else pattern.search(text)
         self.orca.wait_for(matches, f"«{expected}»", start)
 
     def press_and_hear(self, key, expected, exact=False):
         start = self.orca.mark()
         self.keys(key)
         self.hear(expected, start, exact)
+
+
+def control(name, kind):
+    """What Orca says on reaching a control: its name, then its kind."""
+    return re.escape(name) + " " + kind
 
 
 def answer_text(first, second, decimals):
@@ -180,18 +194,18 @@ def answer_text(first, second, decimals):
 
 def blind_pupil(pupil):
     orca = pupil.orca
-    pupil.hear("Вперед!!! push button", 0)
-    pupil.press_and_hear("Tab", "Имя ученика text")
+    pupil.hear(control("Вперед!!!", BUTTON), 0)
+    pupil.press_and_hear("Tab", control("Имя ученика", FIELD))
     pupil.type("Маша")
-    pupil.press_and_hear("shift+Tab", "Вперед!!! push button")
+    pupil.press_and_hear("shift+Tab", control("Вперед!!!", BUTTON))
     pupil.keys("Return")
-    pupil.press_and_hear("Tab", "Завершить push button")
+    pupil.press_and_hear("Tab", control("Завершить", BUTTON))
 
     operands, typed = {}, {}
     for row in FOCUS_ROWS:
         start = orca.mark()
         pupil.keys("Tab")
-        pattern = re.compile(rf"^Пример {row}: ({OPERAND}) \u2212 ({OPERAND}) text")
+        pattern = re.compile(rf"^Пример {row}: ({OPERAND}) \u2212 ({OPERAND}) {FIELD}")
         first, second = orca.wait_for(lambda text: (found := pattern.match(text)) and
                                       found.groups(), f"the example of row {row}", start)
         operands[row] = (first, second)
@@ -199,28 +213,28 @@ def blind_pupil(pupil):
         # The one mistake, in row 1: the point the welcome page warns about.
         typed[row] = answer.replace(",", ".") if row == 1 else answer
         pupil.type(typed[row])
-    pupil.press_and_hear("Tab", "Проверка push button")
+    pupil.press_and_hear("Tab", control("Проверка", BUTTON))
 
     start = orca.mark()
     pupil.keys("Return")
-    pupil.hear("Оценка 4. Не плохо=)! Верно 9 из 10.", start)
+    pupil.hear(re.escape("Оценка 4. Не плохо=)! Верно 9 из 10."), start)
 
     # The marks, the answers and the correct answers, field by field.
-    pupil.press_and_hear("Tab", "Завершить push button", exact=True)
+    pupil.press_and_hear("Tab", control("Завершить", BUTTON), exact=True)
     for row in (1, 2):
         first, second = operands[row]
         answer = answer_text(first, second, ANSWER_DECIMALS[row - 1])
         mark = WRONG_MARK if row == 1 else RIGHT_MARK
-        pupil.press_and_hear("Tab", f"Пример {row}: {first} \u2212 {second}, ответ {typed[row]}, "
-                             f"{mark}, правильно {answer}")
+        pupil.press_and_hear("Tab", re.escape(
+            f"Пример {row}: {first} \u2212 {second}, ответ {typed[row]}, {mark}, правильно {answer}"))
 
     # The warning box, caption and text, and out.
-    pupil.press_and_hear("shift+Tab", f"Пример 1: {operands[1][0]}")
-    pupil.press_and_hear("shift+Tab", "Завершить push button", exact=True)
+    pupil.press_and_hear("shift+Tab", re.escape(f"Пример 1: {operands[1][0]}"))
+    pupil.press_and_hear("shift+Tab", control("Завершить", BUTTON), exact=True)
     start = orca.mark()
     pupil.keys("Return")
-    pupil.hear("alert Warning", start)
-    pupil.hear("Программа будет закрыта, весь результат - УТЕРЯН!!!", start)
+    pupil.hear(rf"\b{ALERT} Warning|\bWarning {ALERT}", start)
+    pupil.hear(re.escape("Программа будет закрыта, весь результат - УТЕРЯН!!!"), start)
     pupil.keys("Return")
     try:
         code = pupil.program.wait(timeout=PATIENCE)
@@ -262,9 +276,6 @@ def main():
             print("the program's output:\n" + "".join(said[-40:]))
             raise
         print("PASS blind_pupil")
-    except Skip as reason:
-        print(f"SKIP: {reason}")
-        status = SKIP
     except Exception:
         traceback.print_exc()
         print(f"FAIL blind_pupil; Orca's log is in {args.log}")

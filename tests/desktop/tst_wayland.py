@@ -14,6 +14,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -137,25 +138,40 @@ def wayland_only(session, program):
               f"wanted one line saying a desktop is needed, got {lines}")
         return
     # The protocol log tells what the program asks of the compositor; the
-    # last size bounds it sent are the ones that hold.
+    # last size bounds it sent are the ones that hold. A thread reads it, so
+    # that a program gone quiet ends in the deadline below and not in a read
+    # that never returns.
     protocol = []
+    lock = threading.Lock()
+
+    def read_protocol():
+        for line in iter(process.stderr.readline, b""):
+            with lock:
+                protocol.append(line.decode(errors="replace"))
+    reader = threading.Thread(target=read_protocol, daemon=True)
+    reader.start()
+
+    def text():
+        with lock:
+            return "".join(protocol)
 
     def last(request):
-        found = re.findall(r"xdg_toplevel@\d+\." + request + r"\((\d+), (\d+)\)",
-                           "".join(protocol))
+        # libwayland writes an object as interface@id, and from 1.23 on as
+        # interface#id.
+        found = re.findall(r"xdg_toplevel[@#]\d+\." + request + r"\((\d+), (\d+)\)", text())
         return found[-1] if found else None
 
     def titled():
-        return f'set_title("{TITLE}")' in "".join(protocol)
+        return f'set_title("{TITLE}")' in text()
 
     def asked():
-        line = process.stderr.readline().decode(errors="replace")
-        if not line:
-            raise Failure("the program ended: " + "".join(protocol[-20:]))
-        protocol.append(line)
         smallest, largest = last("set_min_size"), last("set_max_size")
-        return titled() and smallest and smallest == largest and smallest[0] != "0"
-    wait_until(asked, PATIENCE, "a titled window of one fixed size", interval=0,
+        if titled() and smallest and smallest == largest and smallest[0] != "0":
+            return True
+        if process.poll() is not None and not reader.is_alive():
+            raise Failure("the program ended: " + text()[-2000:])
+        return False
+    wait_until(asked, PATIENCE, "a titled window of one fixed size",
                seen=lambda: (titled(), last("set_min_size"), last("set_max_size")))
     process.kill()
     process.wait()
