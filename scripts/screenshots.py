@@ -16,19 +16,15 @@ import re
 import signal
 import subprocess
 import sys
-from decimal import Decimal
 
 # The desktop tests' private session and screen reader serve here as well.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "desktop"))
 import screen  # noqa: E402
+from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
 from session import Session, wait_until  # noqa: E402
 
 PATIENCE = 60  # seconds; the machine may be loaded
-# Decimals of each example's answer, rows 1 to 10.
-ANSWER_DECIMALS = [1, 2, 2, 2, 2, 1, 2, 2, 3, 3]
-# The focus visits the answer fields of rows 1 to 6, then 10, 9, 8 and 7.
-FOCUS_ORDER = [0, 1, 2, 3, 4, 5, 9, 8, 7, 6]
 PUPIL = "Маша Иванова"
 
 
@@ -97,11 +93,6 @@ class Accessible:
         return ""
 
 
-def correct_answer(first, second, decimals):
-    difference = Decimal(first.replace(",", ".")) - Decimal(second.replace(",", "."))
-    return f"{difference:.{decimals}f}".replace(".", ",")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -114,9 +105,9 @@ def main():
         desktop.start()
         desktop.bind_characters(PUPIL)
 
-        def xdotool(*arguments, check=True):
-            return subprocess.run(["xdotool", *arguments], env=desktop.env, check=check,
-                                  capture_output=True, text=True).stdout
+        keyboard = Keyboard(desktop.env, key_delay_ms=80, type_delay_ms=80,
+                            clear_modifiers=True, timeout=PATIENCE)
+        key, typed = keyboard.keys, keyboard.type
         # pyatspi finds the buses through the environment when it is loaded.
         os.environ.update(desktop.env)
         import pyatspi
@@ -129,10 +120,12 @@ def main():
         def window_of_program():
             if program.poll() is not None:
                 sys.exit(f"screenshots: the program ended with status {program.returncode}")
-            return xdotool("search", "--onlyvisible", "--pid", str(program.pid),
-                           "--name", "Математика", check=False).split()
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                    str(program.pid), "--name", "Математика"],
+                                   env=desktop.env, capture_output=True, text=True)
+            return found.stdout.split()
         window = wait_until(window_of_program, PATIENCE, "the window")[0]
-        xdotool("windowactivate", "--sync", window)
+        keyboard.xdotool("windowactivate", "--sync", window)
 
         def frame():
             # The window with the title bar and border openbox draws round it.
@@ -149,13 +142,6 @@ def main():
             return (max(0, x), max(0, y), field["Width"] + left + right,
                     field["Height"] + top + bottom)
 
-        def key(*names):
-            for name in names:
-                xdotool("key", "--clearmodifiers", "--delay", "80", name)
-
-        def typed(text):
-            xdotool("type", "--clearmodifiers", "--delay", "80", text)
-
         def shot(name):
             settled(desktop.display, frame()).write_png(os.path.join(args.output, name + ".png"))
             print(f"screenshots: {name}.png")
@@ -163,7 +149,7 @@ def main():
         ui = Accessible(pyatspi, program.pid)
         examples = wait_until(ui.examples, PATIENCE, "the ten examples on the accessibility bus",
                               interval=0.5)
-        answers = [correct_answer(*examples[k + 1], ANSWER_DECIMALS[k]) for k in range(10)]
+        answers = [correct_answer(k + 1, *examples[k + 1]) for k in range(10)]
         answers[0] = answers[0].replace(",", ".")  # a point for the comma
         answers[9] = answers[9][:-1]  # the last decimal left out
         names = {f"Пример {k + 1}: {a} \u2212 {b}": answers[k] for k, (a, b) in
@@ -181,8 +167,8 @@ def main():
         key("space")
         # The window keeps the focus; Tab goes to "Завершить", then row 1.
         key("Tab", "Tab")
-        for k in FOCUS_ORDER:
-            typed(answers[k])
+        for row in FOCUS_ROWS:
+            typed(answers[row - 1])
             key("Tab")
         wait_until(lambda: all(ui.field_texts().get(name) == text
                                for name, text in names.items()), PATIENCE, "the answers typed")

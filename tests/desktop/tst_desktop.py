@@ -20,20 +20,16 @@ import tempfile
 import threading
 import time
 import traceback
-from decimal import Decimal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import screen  # noqa: E402
+from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
 from session import Session, alive, limit_time, wait_until  # noqa: E402
 
 TITLE = "Математика для 5-6 классов"
 APPLICATION_TITLE = "Математика 5-6кл.(v1.0)"
 RIGHT, WRONG = " Отлично)!!!", "не верно"
-# Decimals of each row's answer, rows 1 to 10.
-ANSWER_DECIMALS = (1, 2, 2, 2, 2, 1, 2, 2, 3, 3)
-# Tab from «Завершить» visits the answer fields of these rows, then «Проверка».
-FOCUS_ROWS = (1, 2, 3, 4, 5, 6, 10, 9, 8, 7)
 CLIENT_WIDTH, CLIENT_HEIGHT = 712, 499
 PUPIL = "Маша Иванова"
 KEY_DELAY_MS = 15
@@ -294,19 +290,11 @@ class Desktop:
     def __init__(self, session, screenshots):
         self.session = session
         self.screenshots = screenshots
-
-    def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], env=self.session.env, check=True,
-                       capture_output=True, timeout=PATIENCE)
-
-    def key(self, *keys):
-        for key in keys:
-            self.xdotool("key", "--delay", "60", key)
-
-    def type(self, text):
-        # Every character has a key of its own (Session.bind_characters), so
-        # the delay only paces the keystrokes.
-        self.xdotool("type", "--delay", str(KEY_DELAY_MS), text)
+        self.keyboard = Keyboard(session.env, key_delay_ms=60, type_delay_ms=KEY_DELAY_MS,
+                                 timeout=PATIENCE)
+        self.xdotool = self.keyboard.xdotool
+        self.key = self.keyboard.keys
+        self.type = self.keyboard.type
 
     def window_of(self, pid):
         def search():
@@ -355,13 +343,6 @@ def separator_of(operands):
     return marks.pop()
 
 
-def answer_text(first, second, separator, decimals):
-    difference = Decimal(first.replace(separator, ".")) - Decimal(second.replace(separator, "."))
-    text = f"{difference.quantize(Decimal(1).scaleb(-decimals)):f}"
-    check(difference == Decimal(text), f"{first} - {second} needs more than {decimals} decimals")
-    return text.replace(".", separator)
-
-
 def read_examples(ui):
     operands = []
     for row in range(1, 11):
@@ -377,8 +358,8 @@ def read_examples(ui):
         name = ui.answer_field(row).name
         check(name.split(", правильно ")[0] == f"Пример {row}: {first} \u2212 {second}",
               f"row {row}'s answer field is named {name!r}")
-    answers = [answer_text(first, second, separator, decimals)
-               for (first, second), decimals in zip(operands, ANSWER_DECIMALS)]
+    answers = [correct_answer(row, first, second, separator)
+               for row, (first, second) in enumerate(operands, start=1)]
     return separator, answers
 
 

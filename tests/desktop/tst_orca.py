@@ -22,19 +22,15 @@ import threading
 import time
 import traceback
 import tty
-from decimal import Decimal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
 from session import Session, limit_time, wait_until  # noqa: E402
 
 SKIP = 77
 PATIENCE = 30
 STARTUP_PATIENCE = 120
-# Decimals of each row's answer, rows 1 to 10.
-ANSWER_DECIMALS = (1, 2, 2, 2, 2, 1, 2, 2, 3, 3)
-# Tab from «Завершить» visits the answer fields of these rows.
-FOCUS_ROWS = (1, 2, 3, 4, 5, 6, 10, 9, 8, 7)
 RIGHT_MARK, WRONG_MARK = "Отлично)!!!", "не верно"
 # The text, then the voice it is spoken in.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:\{.*\})?$")
@@ -156,15 +152,8 @@ class Pupil:
             self.program = session.spawn([os.path.abspath(program)], env=env, cwd=home,
                                          stdout=output, stderr=subprocess.STDOUT)
 
-    def keys(self, *keys):
-        for key in keys:
-            subprocess.run(["xdotool", "key", key], env=self.session.env, check=True,
-                           capture_output=True, timeout=PATIENCE)
-
-    def type(self, text):
-        # Every character has a key of its own (Session.bind_characters).
-        subprocess.run(["xdotool", "type", "--delay", "15", text], env=self.session.env,
-                       check=True, capture_output=True, timeout=PATIENCE)
+        keyboard = Keyboard(session.env, key_delay_ms=12, type_delay_ms=15, timeout=PATIENCE)
+        self.keys, self.type = keyboard.keys, keyboard.type
 
     def hear(self, expected, start, exact=False):
         """Waits for an utterance holding the text, or, given exact, being
@@ -187,11 +176,6 @@ def control(name, kind):
     return re.escape(name) + " " + kind
 
 
-def answer_text(first, second, decimals):
-    difference = Decimal(first.replace(",", ".")) - Decimal(second.replace(",", "."))
-    return f"{difference.quantize(Decimal(1).scaleb(-decimals)):f}".replace(".", ",")
-
-
 def blind_pupil(pupil):
     orca = pupil.orca
     pupil.hear(control("Вперед!!!", BUTTON), 0)
@@ -209,7 +193,7 @@ def blind_pupil(pupil):
         first, second = orca.wait_for(lambda text: (found := pattern.match(text)) and
                                       found.groups(), f"the example of row {row}", start)
         operands[row] = (first, second)
-        answer = answer_text(first, second, ANSWER_DECIMALS[row - 1])
+        answer = correct_answer(row, first, second)
         # The one mistake, in row 1: the point the welcome page warns about.
         typed[row] = answer.replace(",", ".") if row == 1 else answer
         pupil.type(typed[row])
@@ -223,7 +207,7 @@ def blind_pupil(pupil):
     pupil.press_and_hear("Tab", control("Завершить", BUTTON), exact=True)
     for row in (1, 2):
         first, second = operands[row]
-        answer = answer_text(first, second, ANSWER_DECIMALS[row - 1])
+        answer = correct_answer(row, first, second)
         mark = WRONG_MARK if row == 1 else RIGHT_MARK
         pupil.press_and_hear("Tab", re.escape(
             f"Пример {row}: {first} \u2212 {second}, ответ {typed[row]}, {mark}, правильно {answer}"))

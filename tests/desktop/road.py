@@ -1,0 +1,52 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The pupil's road through the test, as the desktop test, the screen reader
+test and the screenshots walk it: the answers worked out from the examples
+the window shows, the order in which Tab visits the answer fields, and the
+keyboard the pupil types on.
+"""
+
+import subprocess
+from decimal import Decimal
+
+# Decimals of each row's answer, rows 1 to 10.
+ANSWER_DECIMALS = (1, 2, 2, 2, 2, 1, 2, 2, 3, 3)
+# Tab from «Завершить» visits the answer fields of these rows.
+FOCUS_ROWS = (1, 2, 3, 4, 5, 6, 10, 9, 8, 7)
+
+
+def correct_answer(row, first, second, separator=","):
+    """The answer to row's example first − second, written as the check wants
+    it: with the row's number of decimals, trailing zeros included. Raises
+    ValueError where the difference needs more decimals than that, which no
+    drawn example may."""
+    decimals = ANSWER_DECIMALS[row - 1]
+    difference = Decimal(first.replace(separator, ".")) - Decimal(second.replace(separator, "."))
+    text = f"{difference.quantize(Decimal(1).scaleb(-decimals)):f}"
+    if Decimal(text) != difference:
+        raise ValueError(f"row {row}: {first} - {second} needs more than {decimals} decimals")
+    return text.replace(".", separator)
+
+
+class Keyboard:
+    """xdotool's keys and typing on one display.
+
+    Every character typed should have a key of its own first
+    (Session.bind_characters); the delays then only pace the keystrokes.
+    """
+
+    def __init__(self, env, key_delay_ms, type_delay_ms, clear_modifiers=False, timeout=60):
+        self.env = env
+        self.key_delay, self.type_delay = str(key_delay_ms), str(type_delay_ms)
+        self.options = ["--clearmodifiers"] if clear_modifiers else []
+        self.timeout = timeout
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
+                              text=True, timeout=self.timeout).stdout
+
+    def keys(self, *names):
+        for name in names:
+            self.xdotool("key", *self.options, "--delay", self.key_delay, name)
+
+    def type(self, text):
+        self.xdotool("type", *self.options, "--delay", self.type_delay, text)
