@@ -27,3 +27,15 @@ for stage in "$project_root"/scripts/test-stages/*.sh; do
     bash "$stage"
     echo "== $(basename "$stage") took $((SECONDS - started)) s"
 done
+
+# Last, the suite once more in a new minimal root of Debian's current stable
+# release, where only what the project installs itself is there. CI runs it
+# on its own after this script (MATEMATIKA_FRESH_ROOT=separate) and never
+# skips it; a developer's machine that cannot make a root says so in one line.
+# Inside that root the variable is set, so the stage does not recurse.
+if [ -z "${MATEMATIKA_FRESH_ROOT:-}" ]; then
+    echo "== fresh Debian root"
+    started=$SECONDS
+    bash "$project_root/scripts/fresh-root.sh" --if-possible
+    echo "== fresh Debian root took $((SECONDS - started)) s"
+fi
