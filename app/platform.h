@@ -45,7 +45,7 @@ template <class Handler> void runGuarded(QWidget *parent, Handler &&handler) noe
         } catch (...) {
             showErrorBox(parent, QStringLiteral("Exception"));
         }
-    } catch (...) {
+    } catch (...) { // NOLINT(bugprone-empty-catch)
         // Showing the box itself failed (out of memory): nothing more to do.
     }
 }

@@ -42,6 +42,8 @@ QChar separatorOf(std::uint8_t byte)
         return u'.';
     case 2:
         return u'\u066B';
+    default:
+        break;
     }
     const QChar c(char16_t(byte >> 2));
     // A separator that is a digit, space or sign would make the text ambiguous.

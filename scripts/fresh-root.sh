@@ -14,7 +14,9 @@
 #
 # Nothing is cached between runs: the root, its packages and the clone are new
 # each time, and the whole root is removed afterwards, once no process runs in
-# it and nothing is mounted in it any more.
+# it and nothing is mounted in it any more (MATEMATIKA_KEEP_ROOT=1 keeps it,
+# unmounted, to look into). When the suite fails there, its logs are copied
+# to build-fresh-root/<release>/ first.
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$project_root/scripts/setup.sh"
@@ -76,6 +78,7 @@ package="$(host_deb)"
 }
 
 root="$(mktemp -d "${TMPDIR:-/var/tmp}/matematika-$release-root.XXXXXX")"
+kept_logs="$project_root/build-fresh-root/$release"
 
 mounted_below() {
     # Mount points at or under the root, deepest first (/proc/self/mounts
@@ -111,6 +114,14 @@ clean_up() {
     local left
     left="$(processes_inside | tr '\n' ' ')"
     [ -z "$left" ] || echo "Processes still run in $root: $left" >&2
+    if [ "$status" -ne 0 ] && [ -d "$root/src/matematika" ]; then
+        # What the suite wrote, for reading after the root is gone.
+        rm -rf "$kept_logs"
+        mkdir -p "$kept_logs"
+        (cd "$root/src/matematika" && find . -path ./.git -prune -o -type f -name '*.log' \
+            -size -50M -print0 | xargs -0 -r cp --parents -t "$kept_logs") || true
+        echo "The suite's logs from the root are in $kept_logs" >&2
+    fi
     for mount_point in $(mounted_below); do
         umount -R "$mount_point" 2>/dev/null || true
     done
@@ -119,7 +130,11 @@ clean_up() {
         mounted_below >&2
         exit 1
     fi
-    rm -rf --one-file-system "$root"
+    if [ -n "${MATEMATIKA_KEEP_ROOT:-}" ]; then
+        echo "Kept the root, unmounted, in $root" >&2
+    else
+        rm -rf --one-file-system "$root"
+    fi
     exit "$status"
 }
 trap clean_up EXIT
