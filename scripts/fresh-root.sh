@@ -153,6 +153,11 @@ esac
 mmdebstrap --quiet --variant=minbase "$release" "$root" "${suites[@]}"
 echo "== the root took $((SECONDS - started)) s"
 
+# The root a mount point of its own, as / is on a machine: tools that make a
+# mount namespace (the screen reader test's unshare) change the propagation of
+# /, which fails where / is a plain folder.
+mount --bind "$root" "$root"
+mount --make-private "$root"
 for tree in proc sys dev; do
     mount --rbind "/$tree" "$root/$tree"
     mount --make-rslave "$root/$tree"

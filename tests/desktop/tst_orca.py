@@ -76,8 +76,12 @@ class Orca:
             self.wait_for(lambda text: text == "Screen reader on.", "Orca to start", start=0,
                           patience=STARTUP_PATIENCE)
         except TimeoutError:
+            self.output.flush()
+            with open(self.output.name, errors="replace") as output:
+                said = output.read()[-3000:]
             raise Failure("Orca did not start: it never said «Screen reader on.» "
-                          f"(exit status {self.process.poll()}, log in {log_path})") from None
+                          f"(exit status {self.process.poll()}, log in {log_path}); "
+                          f"its output:\n{said}") from None
 
     def _read(self):
         pending = b""
