@@ -150,7 +150,8 @@ bookworm | trixie | forky)
     suites+=("deb $mirror $release-updates main" "deb $security_mirror $release-security main")
     ;;
 esac
-mmdebstrap --quiet --variant=minbase "$release" "$root" "${suites[@]}"
+mmdebstrap --quiet --variant=minbase "$release" "$root" "${suites[@]}" &
+wait "$!"
 echo "== the root took $((SECONDS - started)) s"
 
 # The root a mount point of its own, as / is on a machine: tools that make a
@@ -172,9 +173,13 @@ git clone --quiet --no-hardlinks "$project_root" "$root/src/matematika"
 git -C "$root/src/matematika" checkout --quiet --detach "$commit"
 cp "$package" "$root/tmp/"
 
+# Runs a command in the root. It runs in the background and is waited for:
+# bash runs a trap only once the command in the foreground has ended, and a
+# stage that is stopped must end what runs in the root at once.
 inside() {
     chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 TERM=dumb CI=true MATEMATIKA_FRESH_ROOT=inside "$@"
+        HOME=/root LANG=C.UTF-8 TERM=dumb CI=true MATEMATIKA_FRESH_ROOT=inside "$@" <&0 &
+    wait "$!"
 }
 
 echo "== debian $(cat "$root/etc/debian_version") ($release): ./test.sh of $commit"
