@@ -115,23 +115,35 @@ void TestPaste::hugeText()
     // The yardsticks: rendering the whole window once, and copying the text
     // once, work that any way in must do and that a loaded machine slows down
     // as much. A field that lays out all it is given costs hundreds of times
-    // that.
-    double render = 1e9, copy = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        render = std::min(render, msToReturn(form.get(), [&] { form->grab(); }));
-        copy = std::min(copy, msToReturn(form.get(), [&] { QString(text.data(), text.size()); }));
-    }
-    const double reference = render + copy;
+    // that. They are measured again before every try, so that a try and its
+    // yardstick see the same moment of a shared machine's load.
+    // render is the quickest seen, the blink's yardstick below.
+    double render = 1e9;
+    const auto yardstick = [&] {
+        double thisRender = 1e9, copy = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            thisRender = std::min(thisRender, msToReturn(form.get(), [&] { form->grab(); }));
+            copy =
+                std::min(copy, msToReturn(form.get(), [&] { QString(text.data(), text.size()); }));
+        }
+        render = std::min(render, thisRender);
+        return thisRender + copy;
+    };
 
     const auto action = enter(text);
     QVERIFY(resetPeak());
     const long long residentBefore = statusKib("VmRSS");
     // A few tries, so that a moment of load on a shared machine does not count.
-    double taken = 1e9;
+    double taken = 1e9, reference = 1;
     constexpr double slowest = 20;
-    for (int i = 0; i < 3 && taken > slowest * reference; ++i) {
+    for (int i = 0; i < 5 && taken > slowest * reference; ++i) {
+        const double thisReference = yardstick();
         edit->clear();
-        taken = std::min(taken, msToReturn(form.get(), action));
+        const double thisTry = msToReturn(form.get(), action);
+        if (thisTry / thisReference < taken / reference) {
+            taken = thisTry;
+            reference = thisReference;
+        }
     }
     const long long peakGrowth = statusKib("VmHWM") - residentBefore;
     QVERIFY2(

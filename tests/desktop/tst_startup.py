@@ -46,6 +46,15 @@ class Place:
     def env(self, **more):
         env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "HOME": self.home,
                "TMPDIR": self.temporary, "LANG": "ru_RU.UTF-8"}
+        # A sanitizer build runs with the suite's leak suppressions, which
+        # name system libraries' functions: the stacks are unwound in full
+        # to find them, since Qt's libraries keep no frame pointers. The
+        # suite's strict string checks stay out, as in the screen reader test.
+        for name in ("LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        if "LSAN_OPTIONS" in env:
+            env["ASAN_OPTIONS"] = "fast_unwind_on_malloc=0"
         env.update(more)
         return env
 
@@ -144,7 +153,7 @@ def without_buses(program, root, runtime):
         subprocess.run(["xdotool", "key", "alt+F4"], env=session.env, check=True,
                        capture_output=True, timeout=PATIENCE)
         code, out, err = finished(process)
-        check(code == 0, f"exit code {code} after Alt+F4")
+        check(code == 0, f"exit code {code} after Alt+F4; the run wrote {err[-3000:]!r}")
         check(out == "" and err == "", f"the run wrote {out!r} and {err!r}")
         place.check_empty()
         # What the program started and left is handed to this process, the
