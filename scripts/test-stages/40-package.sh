@@ -128,10 +128,20 @@ if [ -f "$metainfo" ]; then
     grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo id is not $app_id"
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
         fail "metainfo does not launch $app_id.desktop"
+    # Strict: every note fails but one. The metadata names its developer as
+    # AppStream 1.0 (Debian 13) asks, in a tag that AppStream 0.16 (Debian 12)
+    # notes as unknown; the tag it knew is deprecated in 1.0.
+    appstream_clean() {
+        local report status=0
+        report="$(appstreamcli "$@" --no-net 2>&1)" || status=$?
+        printf '%s\n' "$report"
+        [ "$status" -eq 0 ] || return 1
+        ! grep -E '^ *[EWIP]: ' <<<"$report" | grep -vE ': unknown-tag developer$' >/dev/null
+    }
     echo "== appstreamcli validate"
-    appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli validate"
+    appstream_clean validate "$metainfo" || fail "appstreamcli validate"
     echo "== appstreamcli validate-tree"
-    appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli validate-tree"
+    appstream_clean validate-tree "$root" || fail "appstreamcli validate-tree"
 fi
 
 echo "== package fields"
