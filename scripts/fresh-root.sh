@@ -164,6 +164,9 @@ for tree in proc sys dev; do
     mount --make-rslave "$root/$tree"
 done
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# What a booted machine has: systemd's tmpfiles make the folder of the X
+# sockets at every start, and weston's XWayland cannot make it itself.
+install -d -m 1777 "$root/tmp/.X11-unix"
 # As on a machine being set up, packages do not start their services: nothing
 # runs the init system here, and the tests start what they use themselves.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
