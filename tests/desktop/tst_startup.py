@@ -170,6 +170,7 @@ def without_buses(program, root, runtime):
               f"the run left processes behind: {commands}")
     finally:
         session.close()
+        shutil.rmtree(session.root, ignore_errors=True)
 
 
 def no_runtime_directory(program, root):
@@ -203,6 +204,7 @@ def dying_server(program, root):
         place.check_empty()
     finally:
         session.close()
+        shutil.rmtree(session.root, ignore_errors=True)
 
 
 def main():
