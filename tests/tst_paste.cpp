@@ -131,21 +131,23 @@ void TestPaste::hugeText()
     };
 
     const auto action = enter(text);
-    QVERIFY(resetPeak());
-    const long long residentBefore = statusKib("VmRSS");
     // A few tries, so that a moment of load on a shared machine does not count.
+    // The memory is that of the tries alone, not of their yardsticks' copies.
     double taken = 1e9, reference = 1;
+    long long peakGrowth = 0;
     constexpr double slowest = 20;
     for (int i = 0; i < 5 && taken > slowest * reference; ++i) {
         const double thisReference = yardstick();
         edit->clear();
+        QVERIFY(resetPeak());
+        const long long residentBefore = statusKib("VmRSS");
         const double thisTry = msToReturn(form.get(), action);
+        peakGrowth = std::max(peakGrowth, statusKib("VmHWM") - residentBefore);
         if (thisTry / thisReference < taken / reference) {
             taken = thisTry;
             reference = thisReference;
         }
     }
-    const long long peakGrowth = statusKib("VmHWM") - residentBefore;
     QVERIFY2(
         taken <= slowest * reference,
         qPrintable(QStringLiteral("%1 ms to return, %2 ms to render the window and copy the text")
