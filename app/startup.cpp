@@ -94,6 +94,18 @@ void avoidStartingABus()
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
+// On a GNOME desktop Qt draws through its GTK 3 platform theme, and GTK then
+// loads its own accessibility bridge into the process, which leaves screen
+// readers an empty window where Qt's bridge had the whole tree. GTK has
+// nothing of its own to tell them: every box of the program is Qt's, and it
+// opens none of the file, colour or font dialogs GTK would draw. Qt's own
+// bridge does not read the variable. Set unconditionally, as the child
+// processes it could reach are none.
+void keepOneAccessibilityBridge()
+{
+    setenv("NO_AT_BRIDGE", "1", 1);
+}
+
 bool xServerAnswers()
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
@@ -173,6 +185,7 @@ void prepare()
 {
     provideRuntimeDirectory();
     avoidStartingABus();
+    keepOneAccessibilityBridge();
     chooseWindowSystem();
     passOn = qInstallMessageHandler(handleMessage);
 }

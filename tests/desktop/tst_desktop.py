@@ -103,7 +103,7 @@ def network_namespace_available():
 
 
 class Program:
-    def __init__(self, session, path, isolate_network):
+    def __init__(self, session, path, isolate_network, desktop=None):
         self.session = session
         self.trace = tempfile.mkdtemp(prefix="home-", dir=session.root)
         runtime = tempfile.mkdtemp(prefix="runtime-", dir=session.root)
@@ -121,6 +121,8 @@ class Program:
             "XDG_STATE_HOME": self.trace,
             "XDG_RUNTIME_DIR": runtime,
         }
+        if desktop:
+            env["XDG_CURRENT_DESKTOP"] = desktop
         argv = (["unshare", "-n"] if isolate_network else []) + [path]
         self.process = session.spawn(argv, env=env, cwd=self.trace)
         self.sockets = InternetSockets(self.process.pid)
@@ -147,6 +149,20 @@ class Program:
         check(self.sockets.polls > 0, "the sockets of the program were never polled")
         check(not self.sockets.found,
               "the program held internet sockets: " + "; ".join(self.sockets.found))
+
+
+# The platform theme Qt loads for a desktop; a run under that desktop tests
+# nothing of it unless the theme is in the process.
+DESKTOP_THEMES = {"GNOME": "libqgtk3.so", "KDE": "KDEPlasmaPlatformTheme6.so"}
+
+
+def check_desktop_theme(pid, desktop):
+    if desktop not in DESKTOP_THEMES:
+        return
+    with open(f"/proc/{pid}/maps") as maps:
+        loaded = maps.read()
+    check(DESKTOP_THEMES[desktop] in loaded,
+          f"under {desktop} the program should run with {DESKTOP_THEMES[desktop]}")
 
 
 # ---- The accessibility tree ------------------------------------------------
@@ -367,12 +383,13 @@ def read_examples(ui):
 
 class Run:
     def __init__(self, pyatspi, session, desktop, args, isolate_network):
-        self.program = Program(session, args.program, isolate_network)
+        self.program = Program(session, args.program, isolate_network, args.desktop)
         self.ui = Screen(pyatspi, self.program)
         self.desktop = desktop
         self.window = desktop.window_of(self.program.pid)
         self.faults = []
         self.wait_active(self.ui.frame, "the main window")
+        check_desktop_theme(self.program.pid, args.desktop)
 
     def expect(self, condition, message):
         """A fault that the rest of the scenario can still get past."""
@@ -616,6 +633,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--screenshots", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the session's folder")
+    parser.add_argument("--desktop", help="the XDG_CURRENT_DESKTOP the program runs under")
     args = parser.parse_args()
     missing = [tool for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop")
                if shutil.which(tool, path="/usr/sbin:/usr/bin:/sbin:/bin") is None]

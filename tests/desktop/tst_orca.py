@@ -126,7 +126,7 @@ class Orca:
 
 
 class Pupil:
-    def __init__(self, session, orca, program):
+    def __init__(self, session, orca, program, desktop=None):
         self.session, self.orca = session, orca
         home = os.path.join(session.root, "pupil")
         os.makedirs(home, mode=0o700)
@@ -139,6 +139,8 @@ class Pupil:
             "HOME": home,
             "XDG_RUNTIME_DIR": session.runtime,
         }
+        if desktop:
+            env["XDG_CURRENT_DESKTOP"] = desktop
         # A sanitizer build runs with the suite's suppressions. The suite's
         # strict string checks stay out: Qt's X11 plugin trips them in
         # strndup on every start on a real X server.
@@ -236,6 +238,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--log", required=True, help="where Orca's debug log is kept")
+    parser.add_argument("--desktop", help="the XDG_CURRENT_DESKTOP the program runs under")
     args = parser.parse_args()
     path = "/usr/sbin:/usr/bin:/sbin:/bin"
     missing = [tool for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop")
@@ -255,7 +258,7 @@ def main():
         session.start()
         session.bind_characters("Маша")
         orca = Orca(session, args.log)
-        pupil = Pupil(session, orca, args.program)
+        pupil = Pupil(session, orca, args.program, args.desktop)
         try:
             blind_pupil(pupil)
         except Exception:
