@@ -4,6 +4,7 @@
 #include "accessibility.h"
 #include "editfield.h"
 #include "grading.h"
+#include "pagelook.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -416,6 +417,7 @@ void TForm1::createWindow()
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(clientWidth, clientHeight);
     client->setFont(fontOf(Mss(11, Regular)));
+    pagelook::keepLayoutLook(client);
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

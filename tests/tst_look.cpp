@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's controls under the palettes and styles a desktop may hand the
+// program: each button's text reads against its own face, each edit field
+// shows its frame on the white page, measured in what is painted, while the
+// menu bar keeps following the desktop.
+#include "formtesting.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <cmath>
+#include <map>
+
+using namespace formtesting;
+
+namespace {
+
+double luminance(QRgb pixel)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
+           0.0722 * channel(qBlue(pixel));
+}
+
+// The contrast ratio of two colours as WCAG defines it, 1 to 21.
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QImage grabbed(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A button's face is the colour most of its inside is painted in; its text
+// reads as well as its most distinct pixel where the text is drawn.
+double textContrast(QPushButton *button)
+{
+    const QImage image = grabbed(button);
+    const qreal ratio = image.devicePixelRatio();
+    const QRect inside = QRectF(QPointF(4, 4) * ratio, QSizeF(button->size() - QSize(8, 8)) * ratio)
+                             .toAlignedRect()
+                             .intersected(image.rect());
+    std::map<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb face = 0;
+    int most = 0;
+    for (const auto &[colour, count] : counts) {
+        if (count > most) {
+            face = colour;
+            most = count;
+        }
+    }
+    QRect text = button->fontMetrics().boundingRect(button->text());
+    text.moveCenter(button->rect().center());
+    const QRect textPixels = QRectF(QPointF(text.topLeft()) * ratio, QSizeF(text.size()) * ratio)
+                                 .toAlignedRect()
+                                 .intersected(inside);
+    double best = 1;
+    for (int y = textPixels.top(); y <= textPixels.bottom(); ++y) {
+        for (int x = textPixels.left(); x <= textPixels.right(); ++x)
+            best = qMax(best, contrast(face, image.pixel(x, y)));
+    }
+    return best;
+}
+
+// How well a field's left frame line stands out from the page beside it,
+// halfway down: 1 where the field has no frame to see.
+double frameContrast(QLineEdit *field)
+{
+    QWidget *page = field->parentWidget();
+    const QRect around = field->geometry().adjusted(-3, 0, 0, 0);
+    const QImage image = page->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const int y = int(image.height() / 2);
+    const QRgb beside = image.pixel(0, y);
+    double best = 1;
+    // The frame's outermost device pixels, on the field's own left edge.
+    for (int x = int(3 * ratio); x < int(5 * ratio) && x < image.width(); ++x)
+        best = qMax(best, contrast(beside, image.pixel(x, y)));
+    return best;
+}
+
+QPalette darkPalette()
+{
+    // A dark desktop scheme like GNOME's dark one: light text on grey.
+    QPalette dark(QColor(0xee, 0xee, 0xec), QColor(0x42, 0x42, 0x42), QColor(0x5a, 0x5a, 0x5d),
+                  QColor(0x20, 0x20, 0x20), QColor(0x30, 0x30, 0x30), QColor(0xee, 0xee, 0xec),
+                  QColor(Qt::white), QColor(0x2d, 0x2d, 0x2d), QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xec));
+    return dark;
+}
+
+QPalette highContrastPalette()
+{
+    // Black faces, white texts and edges.
+    QPalette high(Qt::white, Qt::black, Qt::white, Qt::white, Qt::white, Qt::white, Qt::white,
+                  Qt::black, Qt::black);
+    high.setColor(QPalette::ButtonText, Qt::white);
+    return high;
+}
+
+} // namespace
+
+class TestLook : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void pageControlsRead_data();
+    void pageControlsRead();
+
+private:
+    // A window built under the desktop's palette and style of the row.
+    std::unique_ptr<TForm1> formUnder(const QPalette &palette, const QString &style);
+
+    QPalette startPalette;
+    QString startStyle;
+    // What the default look gives each page button, the floor for any other.
+    std::map<QString, double> defaultContrast;
+};
+
+void TestLook::initTestCase()
+{
+    startPalette = QApplication::palette();
+    startStyle = QApplication::style()->name();
+    const auto form = shownForm();
+    QVERIFY(form);
+    form->completeLayout();
+    for (QPushButton *button : {form->Button2, form->Button1, form->Button3})
+        defaultContrast[button->text()] = textContrast(button);
+}
+
+void TestLook::cleanup()
+{
+    QApplication::setStyle(startStyle);
+    QApplication::setPalette(startPalette);
+}
+
+std::unique_ptr<TForm1> TestLook::formUnder(const QPalette &palette, const QString &style)
+{
+    QApplication::setStyle(style);
+    QApplication::setPalette(palette);
+    auto form = shownForm();
+    if (form)
+        form->completeLayout();
+    return form;
+}
+
+void TestLook::pageControlsRead_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<QString>("style");
+    const QString fusion = QStringLiteral("Fusion"), windows = QStringLiteral("Windows");
+    QTest::newRow("default palette, Fusion") << QPalette() << fusion;
+    QTest::newRow("dark palette, Fusion") << darkPalette() << fusion;
+    QTest::newRow("high contrast, Fusion") << highContrastPalette() << fusion;
+    QTest::newRow("dark palette, Windows") << darkPalette() << windows;
+    QTest::newRow("high contrast, Windows") << highContrastPalette() << windows;
+}
+
+void TestLook::pageControlsRead()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(QString, style);
+    const QPalette handed = palette.resolveMask() ? palette : startPalette;
+    const auto form = formUnder(handed, style);
+    QVERIFY(form);
+
+    for (QPushButton *button : {form->Button2, form->Button1, form->Button3}) {
+        const double ratio = textContrast(button);
+        const QString what = button->text() + QStringLiteral(": %1:1").arg(ratio, 0, 'f', 2);
+        // Large bold text, as WCAG counts it, and no worse than by default.
+        QVERIFY2(ratio >= 3, qPrintable(what));
+        QVERIFY2(ratio >= defaultContrast[button->text()] - 0.01, qPrintable(what));
+    }
+    for (QLineEdit *field : {form->Edit1, form->E20, form->E26, form->E29}) {
+        const double ratio = frameContrast(field);
+        QVERIFY2(ratio >= 1.5, qPrintable(field->objectName() +
+                                          QStringLiteral("'s frame: %1:1").arg(ratio, 0, 'f', 2)));
+    }
+    // The menus are the desktop's.
+    QCOMPARE(form->MainMenu1->palette().color(QPalette::Window), handed.color(QPalette::Window));
+}
+
+QTEST_MAIN(TestLook)
+#include "tst_look.moc"
