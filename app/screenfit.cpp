@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "screenfit.h"
+
+#include <QByteArray>
+#include <QScreen>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace screenfit {
+namespace {
+
+bool fits(double scale, double desktopScale, QSize window, QSize available)
+{
+    const QMargins frame = frameAllowance * desktopScale;
+    const int width = int(std::ceil(window.width() * scale)) + frame.left() + frame.right();
+    const int height = int(std::ceil(window.height() * scale)) + frame.top() + frame.bottom();
+    return width <= available.width() && height <= available.height();
+}
+
+// A tolerance for scales worked out through a division, where 1.25 may come
+// out a hair either side of itself.
+constexpr double slack = 1e-6;
+
+} // namespace
+
+double fittingScale(double desktopScale, QSize window, QSize availableDevicePixels)
+{
+    if (desktopScale <= 1 + slack ||
+        fits(desktopScale, desktopScale, window, availableDevicePixels))
+        return desktopScale;
+    // The quarter steps below the desktop's scale, largest first, as desktops
+    // offer them: each draws the pictures and the fonts crisply.
+    for (int quarters = int(std::ceil(desktopScale * 4 - slack)) - 1; quarters > 4; --quarters) {
+        const double scale = quarters / 4.0;
+        if (fits(scale, desktopScale, window, availableDevicePixels))
+            return scale;
+    }
+    return 1;
+}
+
+void fitScreen(QWidget *window, char *const *argv)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const double running = screen->devicePixelRatio();
+    const QSize available = (QSizeF(screen->availableGeometry().size()) * running).toSize();
+    const double scale = fittingScale(running, window->sizeHint(), available);
+    if (scale >= running - slack)
+        return;
+    // Qt multiplies its own global factor with the screen's; the new factor
+    // takes the screen to the fitting scale. Every start lowers the scale, so
+    // the restarts end.
+    bool given = false;
+    const double global = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+    const double factor = (given && global > 0 ? global : 1.0) * scale / running;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor, 'g', 17));
+    // A runtime directory made for this process alone is reached through a
+    // descriptor that ends with it; the new start makes its own.
+    if (qEnvironmentVariable("XDG_RUNTIME_DIR").startsWith(QLatin1String("/proc/self/fd/")))
+        unsetenv("XDG_RUNTIME_DIR");
+    std::fflush(nullptr);
+    execv("/proc/self/exe", argv);
+    // Where the program cannot start again, the window is shown as it is.
+}
+
+} // namespace screenfit
