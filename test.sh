@@ -10,7 +10,8 @@ source "$project_root/scripts/setup.sh"
 # valgrind: the benchmarks, built with the tests, count instructions through
 # its client requests.
 test_packages=(xvfb xauth xdotool openbox at-spi2-core python3-pyatspi dbus-x11 x11-utils
-    orca speech-dispatcher x11-xserver-utils weston xwayland qt6-wayland python3-pil valgrind)
+    orca speech-dispatcher x11-xserver-utils weston xwayland qt6-wayland python3-pil valgrind
+    qt6-gtk-platformtheme)
 install_packages "${build_packages[@]}" "${test_packages[@]}"
 # The desktop tests run the program as a Russian pupil's desktop starts it.
 ensure_locale ru_RU.UTF-8

@@ -11,14 +11,20 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 using namespace formtesting;
 
 namespace {
+
+const char *const desktopsOwn = "the desktop's own";
+// What ctest counts as skipped.
+constexpr int skipped = 77;
 
 double luminance(QRgb pixel)
 {
@@ -154,8 +160,10 @@ void TestLook::cleanup()
 
 std::unique_ptr<TForm1> TestLook::formUnder(const QPalette &palette, const QString &style)
 {
-    QApplication::setStyle(style);
-    QApplication::setPalette(palette);
+    if (!style.isEmpty())
+        QApplication::setStyle(style);
+    if (palette.resolveMask())
+        QApplication::setPalette(palette);
     auto form = shownForm();
     if (form)
         form->completeLayout();
@@ -167,7 +175,9 @@ void TestLook::pageControlsRead_data()
     QTest::addColumn<QPalette>("palette");
     QTest::addColumn<QString>("style");
     const QString fusion = QStringLiteral("Fusion"), windows = QStringLiteral("Windows");
-    QTest::newRow("default palette, Fusion") << QPalette() << fusion;
+    // Whatever the platform theme gave: the default look, or a desktop's
+    // when the test runs under one (--plasma).
+    QTest::newRow(desktopsOwn) << QPalette() << QString();
     QTest::newRow("dark palette, Fusion") << darkPalette() << fusion;
     QTest::newRow("high contrast, Fusion") << highContrastPalette() << fusion;
     QTest::newRow("dark palette, Windows") << darkPalette() << windows;
@@ -179,7 +189,7 @@ void TestLook::pageControlsRead()
     QFETCH(QPalette, palette);
     QFETCH(QString, style);
     const QPalette handed = palette.resolveMask() ? palette : startPalette;
-    const auto form = formUnder(handed, style);
+    const auto form = formUnder(palette, style);
     QVERIFY(form);
 
     for (QPushButton *button : {form->Button2, form->Button1, form->Button3}) {
@@ -198,5 +208,92 @@ void TestLook::pageControlsRead()
     QCOMPARE(form->MainMenu1->palette().color(QPalette::Window), handed.color(QPalette::Window));
 }
 
-QTEST_MAIN(TestLook)
+namespace {
+
+// Runs the desktop's own row under KDE Plasma's platform theme and the
+// Breeze style, with a colour scheme of Plasma's as the user's settings.
+// Returns the arguments for the test run, or an exit code: 77 where Plasma's
+// Qt 6 theme or Breeze is not installed.
+int preparePlasma(const QString &schemeFile, const QString &settings)
+{
+    QFile scheme(schemeFile);
+    if (!scheme.open(QIODevice::ReadOnly)) {
+        std::printf("SKIP: no colour scheme %s\n", qPrintable(schemeFile));
+        return skipped;
+    }
+    QFile globals(settings + QStringLiteral("/kdeglobals"));
+    if (!globals.open(QIODevice::WriteOnly))
+        return 1;
+    globals.write(scheme.readAll() + "\n[KDE]\nwidgetStyle=Breeze\n");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings));
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    qputenv("KDE_FULL_SESSION", "true");
+    qputenv("KDE_SESSION_VERSION", "6");
+    qputenv("QT_QPA_PLATFORMTHEME", "kde");
+    return 0;
+}
+
+// The scheme's window colour, as the theme should hand it to the program.
+QColor schemeWindowColour(const QString &schemeFile)
+{
+    QFile scheme(schemeFile);
+    if (!scheme.open(QIODevice::ReadOnly))
+        return {};
+    bool inWindow = false;
+    for (const QByteArray &raw : scheme.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('['))
+            inWindow = line == "[Colors:Window]";
+        else if (inWindow && line.startsWith("BackgroundNormal=")) {
+            const QList<QByteArray> rgb = line.mid(17).split(',');
+            if (rgb.size() == 3)
+                return QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt());
+        }
+    }
+    return {};
+}
+
+bool plasmaThemeInstalled()
+{
+    for (const QString &folder : QCoreApplication::libraryPaths()) {
+        if (QFile::exists(folder + QStringLiteral("/platformthemes/KDEPlasmaPlatformTheme6.so")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // --plasma SCHEME: the desktop's own row under KDE Plasma with that
+    // colour scheme file (BreezeLight.colors, BreezeDark.colors).
+    if (argc == 3 && qstrcmp(argv[1], "--plasma") == 0) {
+        const QString schemeFile = QFile::decodeName(argv[2]);
+        QTemporaryDir settings;
+        if (const int code = preparePlasma(schemeFile, settings.path()))
+            return code;
+        QApplication application(argc, argv);
+        if (!plasmaThemeInstalled() ||
+            !QStyleFactory::keys().contains(QStringLiteral("Breeze"), Qt::CaseInsensitive)) {
+            std::printf("SKIP: KDE Plasma's Qt 6 platform theme or the Breeze style is missing\n");
+            return skipped;
+        }
+        // A run that never reached Plasma's look would test nothing.
+        if (QApplication::style()->name().compare(QStringLiteral("breeze"), Qt::CaseInsensitive) ||
+            QApplication::palette().color(QPalette::Window) != schemeWindowColour(schemeFile)) {
+            std::printf("FAIL: the program runs in %s with window colour %s, not Plasma's\n",
+                        qPrintable(QApplication::style()->name()),
+                        qPrintable(QApplication::palette().color(QPalette::Window).name()));
+            return 1;
+        }
+        TestLook test;
+        char row[] = "pageControlsRead:the desktop's own";
+        char *arguments[] = {argv[0], row, nullptr};
+        return QTest::qExec(&test, 2, arguments);
+    }
+    QApplication application(argc, argv);
+    TestLook test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_look.moc"

@@ -7,6 +7,7 @@ so that close() can find and end each of them by pid, whatever happened.
 """
 
 import ctypes
+import glob
 import os
 import select
 import signal
@@ -257,3 +258,21 @@ def limit_time(what, seconds=240):
     signal.signal(signal.SIGALRM, out_of_time)
     signal.signal(signal.SIGTERM, out_of_time)
     signal.alarm(seconds)
+
+
+# The platform theme Qt loads for a desktop. A run under that desktop tests
+# nothing of it unless the theme is in the program's process; where the
+# machine lacks it (Plasma's Qt 6 theme before Debian 13), the run is skipped.
+DESKTOP_THEMES = {"GNOME": "libqgtk3.so", "KDE": "KDEPlasmaPlatformTheme6.so"}
+
+
+def desktop_theme_installed(desktop):
+    return desktop not in DESKTOP_THEMES or bool(
+        glob.glob(f"/usr/lib/*/qt6/plugins/platformthemes/{DESKTOP_THEMES[desktop]}"))
+
+
+def desktop_theme_loaded(pid, desktop):
+    if desktop not in DESKTOP_THEMES:
+        return True
+    with open(f"/proc/{pid}/maps") as maps:
+        return DESKTOP_THEMES[desktop] in maps.read()

@@ -25,7 +25,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import screen  # noqa: E402
 from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
-from session import Session, alive, limit_time, wait_until  # noqa: E402
+from session import (DESKTOP_THEMES, Session, alive, desktop_theme_installed,  # noqa: E402
+                     desktop_theme_loaded, limit_time, wait_until)
 
 TITLE = "Математика для 5-6 классов"
 APPLICATION_TITLE = "Математика 5-6кл.(v1.0)"
@@ -151,18 +152,9 @@ class Program:
               "the program held internet sockets: " + "; ".join(self.sockets.found))
 
 
-# The platform theme Qt loads for a desktop; a run under that desktop tests
-# nothing of it unless the theme is in the process.
-DESKTOP_THEMES = {"GNOME": "libqgtk3.so", "KDE": "KDEPlasmaPlatformTheme6.so"}
-
-
 def check_desktop_theme(pid, desktop):
-    if desktop not in DESKTOP_THEMES:
-        return
-    with open(f"/proc/{pid}/maps") as maps:
-        loaded = maps.read()
-    check(DESKTOP_THEMES[desktop] in loaded,
-          f"under {desktop} the program should run with {DESKTOP_THEMES[desktop]}")
+    check(desktop_theme_loaded(pid, desktop),
+          f"under {desktop} the program should run with {DESKTOP_THEMES.get(desktop)}")
 
 
 # ---- The accessibility tree ------------------------------------------------
@@ -640,6 +632,9 @@ def main():
     if missing:
         print("missing tools: " + ", ".join(missing), file=sys.stderr)
         return 1
+    if not desktop_theme_installed(args.desktop):
+        print(f"SKIP: no Qt 6 platform theme for {args.desktop} ({DESKTOP_THEMES[args.desktop]})")
+        return 77
 
     limit_time("the desktop test")
 

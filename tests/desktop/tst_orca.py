@@ -26,7 +26,8 @@ import tty
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
-from session import Session, limit_time, wait_until  # noqa: E402
+from session import (DESKTOP_THEMES, Session, desktop_theme_installed,  # noqa: E402
+                     desktop_theme_loaded, limit_time, wait_until)
 
 SKIP = 77
 PATIENCE = 30
@@ -127,7 +128,7 @@ class Orca:
 
 class Pupil:
     def __init__(self, session, orca, program, desktop=None):
-        self.session, self.orca = session, orca
+        self.session, self.orca, self.desktop = session, orca, desktop
         home = os.path.join(session.root, "pupil")
         os.makedirs(home, mode=0o700)
         env = {
@@ -185,6 +186,9 @@ def control(name, kind):
 def blind_pupil(pupil):
     orca = pupil.orca
     pupil.hear(control("Вперед!!!", BUTTON), 0)
+    if not desktop_theme_loaded(pupil.program.pid, pupil.desktop):
+        raise Failure(f"under {pupil.desktop} the program should run with "
+                      f"{DESKTOP_THEMES[pupil.desktop]}")
     pupil.press_and_hear("Tab", control("Имя ученика", FIELD))
     pupil.type("Маша")
     pupil.press_and_hear("shift+Tab", control("Вперед!!!", BUTTON))
@@ -248,6 +252,9 @@ def main():
         return 1
     if shutil.which("orca", path=path) is None:
         print("SKIP: Orca is not installed (Debian package orca)")
+        return SKIP
+    if not desktop_theme_installed(args.desktop):
+        print(f"SKIP: no Qt 6 platform theme for {args.desktop} ({DESKTOP_THEMES[args.desktop]})")
         return SKIP
 
     limit_time("the screen reader test")
