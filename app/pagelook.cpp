@@ -66,18 +66,33 @@ StyleKeeper *styleKeeper()
 
 QPalette layoutPalette()
 {
-    const QPalette standard = layoutStyle()->standardPalette();
-    QPalette palette;
-    // Each role set on its own marks it as the widget's, so none is taken
-    // from the desktop's palette when the widget's palette is resolved.
-    for (int group = 0; group < QPalette::NColorGroups; ++group) {
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto g = QPalette::ColorGroup(group);
-            const auto r = QPalette::ColorRole(role);
-            if (r != QPalette::NoRole)
-                palette.setBrush(g, r, standard.brush(g, r));
-        }
-    }
+    // Qt's standard light scheme, which Qt itself turns dark under a dark
+    // desktop: written out here so that it stays light. A light grey face
+    // with shades of it for the raised and sunken edges, white fields.
+    const QColor face(239, 239, 239);
+    const QColor light = face.lighter(150), dark = face.darker(150), mid = face.darker(130);
+    QPalette palette(Qt::black, face, light, dark, mid, Qt::black, Qt::white, Qt::white, face);
+    palette.setColor(QPalette::Midlight, mid.lighter(110));
+    palette.setColor(QPalette::Shadow, dark.darker(135));
+    palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, Qt::blue);
+    palette.setColor(QPalette::LinkVisited, QColor(255, 0, 255));
+    palette.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    palette.setColor(QPalette::ToolTipText, Qt::black);
+    QColor placeholder(Qt::black);
+    placeholder.setAlpha(128);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    // Disabled controls: greyed text and a face without depth.
+    const QColor greyed(190, 190, 190);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, greyed);
+    palette.setColor(QPalette::Disabled, QPalette::Base, face);
+    palette.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+    palette.setColor(QPalette::Disabled, QPalette::Shadow, dark.darker(135).lighter(150));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
     return palette;
 }
 

@@ -4,6 +4,7 @@
 // shows its frame on the white page, measured in what is painted, while the
 // menu bar keeps following the desktop.
 #include "formtesting.h"
+#include "pagelook.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -48,19 +49,28 @@ QImage grabbed(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// A button's face is the colour most of its inside is painted in; its text
-// reads as well as its most distinct pixel where the text is drawn.
+// A button's face is the colour most of it is painted in around its text;
+// the text reads as well as its most distinct pixel where it is drawn.
 double textContrast(QPushButton *button)
 {
     const QImage image = grabbed(button);
     const qreal ratio = image.devicePixelRatio();
-    const QRect inside = QRectF(QPointF(4, 4) * ratio, QSizeF(button->size() - QSize(8, 8)) * ratio)
-                             .toAlignedRect()
-                             .intersected(image.rect());
+    auto devicePixels = [&](const QRect &logical) {
+        return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio)
+            .toAlignedRect()
+            .intersected(image.rect());
+    };
+    // Inside the button's frame.
+    const QRect inside = devicePixels(button->rect().adjusted(4, 4, -4, -4));
+    QRect text = button->fontMetrics().boundingRect(button->text());
+    text.moveCenter(button->rect().center());
+    const QRect textPixels = devicePixels(text).intersected(inside);
     std::map<QRgb, int> counts;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[image.pixel(x, y)];
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (!textPixels.contains(x, y))
+                ++counts[image.pixel(x, y)];
+        }
     }
     QRgb face = 0;
     int most = 0;
@@ -70,11 +80,6 @@ double textContrast(QPushButton *button)
             most = count;
         }
     }
-    QRect text = button->fontMetrics().boundingRect(button->text());
-    text.moveCenter(button->rect().center());
-    const QRect textPixels = QRectF(QPointF(text.topLeft()) * ratio, QSizeF(text.size()) * ratio)
-                                 .toAlignedRect()
-                                 .intersected(inside);
     double best = 1;
     for (int y = textPixels.top(); y <= textPixels.bottom(); ++y) {
         for (int x = textPixels.left(); x <= textPixels.right(); ++x)
@@ -128,6 +133,7 @@ class TestLook : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
+    void layoutPaletteIsTheDefaultOne();
     void pageControlsRead_data();
     void pageControlsRead();
 
@@ -156,6 +162,22 @@ void TestLook::cleanup()
 {
     QApplication::setStyle(startStyle);
     QApplication::setPalette(startPalette);
+}
+
+void TestLook::layoutPaletteIsTheDefaultOne()
+{
+    // Without a desktop the pages look as they always have: the layout's
+    // palette is Qt's own default, role for role.
+    const QPalette layout = pagelook::layoutPalette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            if (r != QPalette::NoRole)
+                QVERIFY2(layout.brush(g, r) == startPalette.brush(g, r),
+                         qPrintable(QStringLiteral("group %1, role %2").arg(group).arg(role)));
+        }
+    }
 }
 
 std::unique_ptr<TForm1> TestLook::formUnder(const QPalette &palette, const QString &style)

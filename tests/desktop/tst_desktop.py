@@ -124,6 +124,8 @@ class Program:
         }
         if desktop:
             env["XDG_CURRENT_DESKTOP"] = desktop
+        if desktop == "GNOME":
+            env["GTK_THEME"] = "Adwaita:dark"  # the scheme that hid the buttons' texts
         argv = (["unshare", "-n"] if isolate_network else []) + [path]
         self.process = session.spawn(argv, env=env, cwd=self.trace)
         self.sockets = InternetSockets(self.process.pid)
@@ -343,6 +345,30 @@ class Desktop:
         return image
 
 
+def luminance(rgb):
+    def channel(value):
+        c = value / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def text_contrast(image):
+    """How well a button's text reads against its face, in a grab of the
+    button: the face is its commonest colour around the middle band where the
+    text lies, the text its most distinct pixel in that band."""
+    inner = image.crop(6, 6, image.width - 12, image.height - 12)
+    band = range(inner.height // 4, inner.height - inner.height // 4)
+    counts = {}
+    for y in range(inner.height):
+        if y not in band:
+            for x in range(inner.width):
+                counts[inner.pixel(x, y)] = counts.get(inner.pixel(x, y), 0) + 1
+    face = luminance(max(counts, key=counts.get))
+    pixels = (luminance(inner.pixel(x, y)) for y in band for x in range(inner.width))
+    return max((max(face, p) + 0.05) / (min(face, p) + 0.05) for p in pixels)
+
+
 # ---- The arithmetic, done independently -------------------------------------
 
 def separator_of(operands):
@@ -498,6 +524,8 @@ def pupil_scenario(run):
     run.focus_at_start(forward)
     run.check_frame()
     desktop.screenshot("welcome", ui.extents(ui.frame))
+    ratio = text_contrast(screen.grab(run.desktop.session.display, *ui.extents(forward)))
+    check(ratio >= 3, f"«Вперед!!!» reads at {ratio:.2f}:1 against its face")
 
     pupil = PUPIL
     run.press(["Tab"], name_field, "the name field")
