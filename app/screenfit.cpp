@@ -2,6 +2,7 @@
 #include "screenfit.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -45,6 +46,11 @@ double fittingScale(double desktopScale, QSize window, QSize availableDevicePixe
 
 void fitScreen(QWidget *window, char *const *argv)
 {
+    // A Wayland compositor takes whole-numbered scales of a window's buffer
+    // only and would resample one drawn at a smaller scale than its own,
+    // blurring it; there the window keeps the desktop's scale.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
     const QScreen *screen = window->screen();
     if (!screen)
         return;
