@@ -76,6 +76,11 @@ QPalette layoutPalette()
     palette.setColor(QPalette::Shadow, dark.darker(135));
     palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
     palette.setColor(QPalette::HighlightedText, Qt::white);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Newer Qt draws some controls in an accent colour, the highlight unless
+    // a desktop chooses another.
+    palette.setColor(QPalette::Accent, QColor(48, 140, 198));
+#endif
     palette.setColor(QPalette::Link, Qt::blue);
     palette.setColor(QPalette::LinkVisited, QColor(255, 0, 255));
     palette.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
