@@ -10,8 +10,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +108,30 @@ double frameContrast(QLineEdit *field)
     return best;
 }
 
+// A desktop style whose fields have no frame to see on a white page, as
+// Breeze's light fields have none until they take the focus.
+class FramelessFields : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    FramelessFields() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_PanelLineEdit) {
+            painter->fillRect(option->rect, option->palette.base());
+            return;
+        }
+        if (element == PE_FrameLineEdit)
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+const char *const framelessFields = "frameless fields";
+
 QPalette darkPalette()
 {
     // A dark desktop scheme like GNOME's dark one: light text on grey.
@@ -182,7 +209,9 @@ void TestLook::layoutPaletteIsTheDefaultOne()
 
 std::unique_ptr<TForm1> TestLook::formUnder(const QPalette &palette, const QString &style)
 {
-    if (!style.isEmpty())
+    if (style == QLatin1String(framelessFields))
+        QApplication::setStyle(new FramelessFields);
+    else if (!style.isEmpty())
         QApplication::setStyle(style);
     if (palette.resolveMask())
         QApplication::setPalette(palette);
@@ -204,6 +233,7 @@ void TestLook::pageControlsRead_data()
     QTest::newRow("high contrast, Fusion") << highContrastPalette() << fusion;
     QTest::newRow("dark palette, Windows") << darkPalette() << windows;
     QTest::newRow("high contrast, Windows") << highContrastPalette() << windows;
+    QTest::newRow("frameless fields") << QPalette() << QString::fromLatin1(framelessFields);
 }
 
 void TestLook::pageControlsRead()
