@@ -76,11 +76,6 @@ QPalette layoutPalette()
     palette.setColor(QPalette::Shadow, dark.darker(135));
     palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
     palette.setColor(QPalette::HighlightedText, Qt::white);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    // Newer Qt draws some controls in an accent colour, the highlight unless
-    // a desktop chooses another.
-    palette.setColor(QPalette::Accent, QColor(48, 140, 198));
-#endif
     palette.setColor(QPalette::Link, Qt::blue);
     palette.setColor(QPalette::LinkVisited, QColor(255, 0, 255));
     palette.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
@@ -98,6 +93,14 @@ QPalette layoutPalette()
     palette.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
     palette.setColor(QPalette::Disabled, QPalette::Shadow, dark.darker(135).lighter(150));
     palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Newer Qt draws some controls in an accent colour: in each group the
+    // highlight, unless a desktop chooses another.
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        const auto g = QPalette::ColorGroup(group);
+        palette.setColor(g, QPalette::Accent, palette.color(g, QPalette::Highlight));
+    }
+#endif
     return palette;
 }
 
