@@ -26,7 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen  # noqa: E402
 from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
 from session import (DESKTOP_THEMES, Session, alive, desktop_theme_installed,  # noqa: E402
-                     desktop_theme_loaded, limit_time, wait_until)
+                     desktop_theme_loaded, leak_suppressions, limit_time, wait_until)
 
 TITLE = "Математика для 5-6 классов"
 APPLICATION_TITLE = "Математика 5-6кл.(v1.0)"
@@ -126,6 +126,11 @@ class Program:
             env["XDG_CURRENT_DESKTOP"] = desktop
         if desktop == "GNOME":
             env["GTK_THEME"] = "Adwaita:dark"  # the scheme that hid the buttons' texts
+            # A sanitizer build is told what GTK's libraries keep until exit.
+            for name in ("LSAN_OPTIONS", "UBSAN_OPTIONS"):
+                if name in os.environ:
+                    env[name] = os.environ[name]
+            leak_suppressions(env, session.root, ["lsan-gtk.supp"])
         argv = (["unshare", "-n"] if isolate_network else []) + [path]
         self.process = session.spawn(argv, env=env, cwd=self.trace)
         self.sockets = InternetSockets(self.process.pid)

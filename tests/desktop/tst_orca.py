@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
 from session import (DESKTOP_THEMES, Session, desktop_theme_installed,  # noqa: E402
-                     desktop_theme_loaded, limit_time, wait_until)
+                     desktop_theme_loaded, leak_suppressions, limit_time, wait_until)
 
 SKIP = 77
 PATIENCE = 30
@@ -148,10 +148,8 @@ class Pupil:
         for name in ("LSAN_OPTIONS", "UBSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]
-        if "LSAN_OPTIONS" in env:
-            env["LSAN_OPTIONS"] += ":suppressions=" + os.path.join(
-                os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "sanitizers",
-                "lsan-screenreader.supp")
+        leak_suppressions(env, session.root, ["lsan-screenreader.supp"] +
+                          (["lsan-gtk.supp"] if desktop == "GNOME" else []))
         # Qt complains on its output whenever Orca is slow to answer about a
         # key; that is kept out of the test's own output.
         self.output_path = os.path.join(session.root, "program-output")
