@@ -34,9 +34,12 @@ check_build_dir "$build" || exit 1
 
 # The helper that draws the window's bitmaps runs here, so it is built for
 # this machine, with Debian's Qt and its SVG module.
+# So is, for the tests, the one that says what the road under Wine expects.
+host_targets=(bitmaprender)
+[ "$testing" = ON ] && host_targets+=(answers)
 as_caller cmake -S "$project_root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-as_caller cmake --build "$build/host" --target bitmaprender
+    -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+as_caller cmake --build "$build/host" --target "${host_targets[@]}"
 
 emulator=()
 if [ "$testing" = ON ]; then
