@@ -3,7 +3,9 @@
 // window as WM_SETTINGCHANGE for "intl", and Qt turns none of it into a
 // LocaleChange; Qt's Windows build does not even pass an application-wide
 // LocaleChange on to the windows, as it does elsewhere. Both are done here,
-// so the window re-reads its decimal separator as it does on Linux.
+// so the window re-reads its decimal separator as it does on Linux. The
+// announcement is the MSG "windows_generic_MSG" of WM_SETTINGCHANGE whose
+// lParam names the section "intl".
 //
 // Linked as objects into every program that links the window (see
 // CMakeLists.txt), since nothing calls into this file: it sets itself up when
@@ -13,7 +15,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFont>
 #include <QObject>
 #include <QWidget>
 
@@ -71,11 +72,6 @@ void watchRegionalSettings()
     QCoreApplication::instance()->installNativeEventFilter(&announcement);
     QCoreApplication::instance()->installEventFilter(
         new LocaleChangeRelay(QCoreApplication::instance()));
-    // The layout's "MS Sans Serif" is drawn with Microsoft Sans Serif (see
-    // layoutfaces.h); where even that is missing (Wine), with the face the
-    // Linux build draws it with.
-    QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"),
-                              QStringLiteral("Liberation Sans"));
 }
 
 } // namespace
