@@ -11,7 +11,6 @@
 # build-windows/ under Wine (scripts/windows-stage.sh does).
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# shellcheck source=windows/setup.sh
 source "$project_root/scripts/windows/setup.sh"
 
 testing=OFF

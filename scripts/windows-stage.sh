@@ -8,7 +8,6 @@
 # the prefix compared before and after.
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# shellcheck source=windows/setup.sh
 source "$project_root/scripts/windows/setup.sh"
 
 install_packages wine wine64 xvfb xauth xdotool x11-xkb-utils faketime tesseract-ocr \
