@@ -7,7 +7,6 @@
 # named for Qt's version and a hash of this file's configure options, so that
 # a changed option builds a new Qt and a missing one is always rebuilt.
 
-# shellcheck source=../setup.sh
 source "$project_root/scripts/setup.sh"
 
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
@@ -25,9 +24,11 @@ qt_configure_options=(
     -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-freetype -qt-doubleconversion
     # The source package lacks the Wintab headers tablet events need.
     -no-feature-tabletevent
-    # Without Direct2D the DirectWrite 3 font database is declared but never
-    # built, and the link fails on it; DirectWrite 2 still draws the text.
-    -no-feature-directwrite3
+    # Qt's second Windows platform plugin, drawing through Direct2D, would
+    # build most of the first one again; the program uses the first. Without
+    # Direct2D the DirectWrite 3 font database is declared but never built,
+    # and the link fails on it; DirectWrite 2 still draws the text.
+    -no-feature-direct2d -no-feature-directwrite3
 )
 
 qt_source_version() {
