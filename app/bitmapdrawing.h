@@ -28,10 +28,11 @@ public:
     // pixel; otherwise the next larger one is scaled down.
     void render(QPainter *painter, const QRectF &bounds) const;
 
-    // The bitmap drawn for that many device pixels, and its own size.
+private:
+    // The smallest bitmap that covers that many device pixels, else the
+    // largest.
     QImage bitmapFor(QSize pixels) const;
 
-private:
     QString folder;
     QSize natural;
     std::vector<QSize> sizes; // smallest first
