@@ -40,12 +40,19 @@ as_caller cmake -S "$project_root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 as_caller cmake --build "$build/host" --target "${host_targets[@]}"
 
+# CMake keeps the toolchain of a build folder's first configuration: a build
+# against another static Qt starts afresh.
+toolchain="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$build/CMakeCache.txt"; then
+    as_caller rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 emulator=()
 if [ "$testing" = ON ]; then
     emulator=(-DCMAKE_CROSSCOMPILING_EMULATOR="$project_root/scripts/windows/wine-run.sh")
 fi
 as_caller cmake -S "$project_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project_root/cmake/windows-toolchain.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DMATEMATIKA_BITMAPRENDER="$build/host/packaging/bitmaprender" \
