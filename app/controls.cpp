@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls.h"
+#include "drawing.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -303,7 +303,7 @@ const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio)
 {
     if (!rendered.isNull() && rendered.devicePixelRatio() == devicePixelRatio)
         return rendered;
-    QSvgRenderer renderer(name);
+    Drawing renderer(name);
     const QSize natural = renderer.defaultSize();
     const QSize extent =
         wanted.isEmpty() ? natural : wanted.boundedTo(natural).expandedTo(QSize(1, 1));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform.h"
+#include "drawing.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
-#include <QSvgRenderer>
 
 #include <ctime>
 #include <memory>
@@ -28,7 +28,7 @@ void registerFontSubstitutes()
 
 namespace {
 
-void drawProgramIcon(QSvgRenderer &renderer, QPainter &painter, const QRectF &square)
+void drawProgramIcon(Drawing &renderer, QPainter &painter, const QRectF &square)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -36,7 +36,7 @@ void drawProgramIcon(QSvgRenderer &renderer, QPainter &painter, const QRectF &sq
     painter.restore();
 }
 
-QImage renderProgramIcon(QSvgRenderer &renderer, int side)
+QImage renderProgramIcon(Drawing &renderer, int side)
 {
     // Drawn exactly as the theme's bitmaps are drawn when the program is built,
     // so the window's own icon and the installed ones show the same pixels.
@@ -87,14 +87,14 @@ QIcon programIcon()
 
     private:
         // Read on the first size asked for, once for all of them.
-        QSvgRenderer &drawing()
+        Drawing &drawing()
         {
             if (!renderer)
-                renderer = std::make_shared<QSvgRenderer>(QStringLiteral(":/assets/icon.svg"));
+                renderer = std::make_shared<Drawing>(QStringLiteral(":/assets/icon.svg"));
             return *renderer;
         }
 
-        std::shared_ptr<QSvgRenderer> renderer;
+        std::shared_ptr<Drawing> renderer;
     };
     return QIcon(new Engine);
 }

@@ -4,6 +4,7 @@
 #include "accessibility.h"
 #include "editfield.h"
 #include "grading.h"
+#include "layoutfaces.h"
 #include "pagelook.h"
 #include "platform.h"
 
@@ -52,8 +53,8 @@ QString installedFace(const QString &face)
 
 QFont fontOf(const FontSpec &spec)
 {
-    static const QString tnr = installedFace(QStringLiteral("Times New Roman"));
-    static const QString mss = installedFace(QStringLiteral("MS Sans Serif"));
+    static const QString tnr = installedFace(layoutfaces::timesNewRoman());
+    static const QString mss = installedFace(layoutfaces::msSansSerif());
     QFont font(spec.face == Face::Tnr ? tnr : mss);
     font.setPixelSize(spec.pixels);
     font.setBold(spec.style & B);

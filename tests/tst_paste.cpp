@@ -163,7 +163,9 @@ void TestPaste::hugeText()
 
     if (way == QLatin1String("Ctrl+V")) {
         const double blink = msPerBlink(edit);
-        QVERIFY2(blink > 0, "the cursor never blinked");
+        // -1: no blink at all. Eight cheap blinks may take no measurable
+        // processor time where its clock ticks coarsely (Windows).
+        QVERIFY2(blink >= 0, "the cursor never blinked");
         QVERIFY2(blink < 10 * render,
                  qPrintable(QStringLiteral("%1 ms per blink, %2 ms to render the window")
                                 .arg(blink)

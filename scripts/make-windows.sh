@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Cross-builds the quiz for 64-bit Windows into build-windows/matematika.exe:
+# one file, linked statically against a minimal Qt built from Debian's own
+# source package. Installs what it needs with apt; the static Qt is kept under
+# the user's cache (see scripts/windows/setup.sh).
+#
+#     scripts/make-windows.sh [--tests]
+#
+# --tests builds the test suites for Windows as well, to be run with ctest in
+# build-windows/ under Wine (scripts/windows-stage.sh does).
+set -euo pipefail
+project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$project_root/scripts/windows/setup.sh"
+
+testing=OFF
+for argument in "$@"; do
+    case "$argument" in
+    --tests) testing=ON ;;
+    *)
+        echo "usage: scripts/make-windows.sh [--tests]" >&2
+        exit 2
+        ;;
+    esac
+done
+
+install_packages "${windows_packages[@]}"
+enable_debian_sources
+qt="$(static_qt)"
+
+build="$project_root/build-windows"
+check_build_dir "$build" || exit 1
+
+# The helper that draws the window's bitmaps runs here, so it is built for
+# this machine, with Debian's Qt and its SVG module.
+# So is, for the tests, the one that says what the road under Wine expects.
+host_targets=(bitmaprender)
+[ "$testing" = ON ] && host_targets+=(answers)
+as_caller cmake -S "$project_root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+as_caller cmake --build "$build/host" --target "${host_targets[@]}"
+
+# CMake keeps the toolchain of a build folder's first configuration: a build
+# against another static Qt starts afresh.
+toolchain="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$build/CMakeCache.txt"; then
+    as_caller rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+emulator=()
+if [ "$testing" = ON ]; then
+    emulator=(-DCMAKE_CROSSCOMPILING_EMULATOR="$project_root/scripts/windows/wine-run.sh")
+fi
+as_caller cmake -S "$project_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project_root/cmake/windows-toolchain.cmake" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DMATEMATIKA_BITMAPRENDER="$build/host/packaging/bitmaprender" \
+    -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${emulator[@]}"
+as_caller cmake --build "$build" --parallel "${MATEMATIKA_JOBS:-$(nproc)}"
+# The debugging symbols are of no use to a teacher and triple the file.
+as_caller x86_64-w64-mingw32-strip "$build/matematika.exe"
+echo "$build/matematika.exe"

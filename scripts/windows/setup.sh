@@ -1,0 +1,103 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# Sourced by make-windows.sh and the Windows stage: the cross toolchain, Wine,
+# and a static Qt for Windows built from Debian's own source package.
+#
+# The static Qt lives outside the clone, under the user's cache, in a folder
+# named for Qt's version and a hash of this file's configure options, so that
+# a changed option builds a new Qt and a missing one is always rebuilt.
+
+source "$project_root/scripts/setup.sh"
+
+windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+    cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev g++ make
+    pkg-config libgl-dev libxcb1-dev fonts-liberation2 fontconfig)
+
+# Only what the quiz and its tests use: Core, Gui, Widgets and Test, drawn by
+# Qt's own Windows plugin. The libraries Windows lacks come from Qt's bundled
+# copies.
+qt_configure_options=(
+    -xplatform win32-g++ -qt-host-path /usr -release -static -static-runtime
+    -nomake examples -nomake tests -nomake benchmarks
+    -no-dbus -no-opengl -no-feature-vulkan -no-feature-network -no-feature-sql
+    -no-feature-printsupport -no-feature-concurrent -no-feature-xml
+    -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-freetype -qt-doubleconversion
+    # The source package lacks the Wintab headers tablet events need.
+    -no-feature-tabletevent
+    # Qt's second Windows platform plugin, drawing through Direct2D, would
+    # build most of the first one again; the program uses the first. Without
+    # Direct2D the DirectWrite 3 font database is declared but never built,
+    # and the link fails on it; DirectWrite 2 still draws the text.
+    -no-feature-direct2d -no-feature-directwrite3
+)
+
+qt_source_version() {
+    apt-cache showsrc qt6-base 2>/dev/null | sed -n 's/^Version: \([0-9.]*\).*/\1/p' | sort -V | tail -1
+}
+
+# A deb-src entry for the host's own release, so that apt-get source gets the
+# Qt the host's qt6-base-dev tools match.
+enable_debian_sources() {
+    local list=/etc/apt/sources.list.d/matematika-debian-src.sources
+    [ -f "$list" ] && return 0
+    local codename
+    codename="$(. /etc/os-release && printf '%s' "$VERSION_CODENAME")"
+    local content="Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename $codename-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+"
+    say "Добавляется источник исходных текстов Debian ($list)." "Adding Debian's source entry ($list)."
+    if [ "$(id -u)" -eq 0 ]; then
+        printf '%s' "$content" >"$list"
+    else
+        printf '%s' "$content" | sudo tee "$list" >/dev/null
+    fi
+    if [ "$(id -u)" -eq 0 ]; then apt-get update -qq; else sudo apt-get update -qq; fi
+}
+
+qt_cache_root() {
+    local home
+    home="$(getent passwd "$(caller_name)" | cut -d: -f6)"
+    if [ -n "$calling_user" ]; then
+        printf '%s' "$home/.cache/matematika"
+    else
+        printf '%s' "${XDG_CACHE_HOME:-$home/.cache}/matematika"
+    fi
+}
+
+# Prints the static Qt's install folder, building it first when it is absent.
+static_qt() {
+    local version hash root prefix
+    version="$(qt_source_version)"
+    [ -n "$version" ] || {
+        say "apt не знает исходников qt6-base." "apt knows no source of qt6-base."
+        return 1
+    }
+    hash="$( (printf '%s\n' "${qt_configure_options[@]}" &&
+        cat "$project_root/cmake/windows-toolchain.cmake") | sha256sum | cut -c1-12)"
+    root="$(qt_cache_root)"
+    prefix="$root/qt-$version-$hash"
+    if [ -f "$prefix/.complete" ]; then
+        printf '%s' "$prefix"
+        return 0
+    fi
+    say "Собирается статическая Qt $version для Windows в $prefix (это надолго)." \
+        "Building a static Qt $version for Windows into $prefix (this takes a while)."
+    local work="$root/work-$version-$hash"
+    as_caller rm -rf "$work" "$prefix"
+    as_caller mkdir -p "$work/source"
+    (cd "$work/source" && as_caller apt-get source --download-only qt6-base >&2 &&
+        as_caller dpkg-source -x ./*.dsc qtbase >&2) || return 1
+    as_caller mkdir -p "$work/build"
+    (cd "$work/build" &&
+        as_caller "$work/source/qtbase/configure" -prefix "$prefix" "${qt_configure_options[@]}" \
+            -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$project_root/cmake/windows-toolchain.cmake" \
+            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2 &&
+        as_caller cmake --build . --parallel "${MATEMATIKA_JOBS:-$(nproc)}" >&2 &&
+        as_caller cmake --install . >&2) || return 1
+    as_caller touch "$prefix/.complete"
+    as_caller rm -rf "$work"
+    printf '%s' "$prefix"
+}
