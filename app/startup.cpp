@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
+#include "desktop.h"
+#include "guard.h"
+#include "identity.h"
+#include "unit1.h"
+
+#include <QApplication>
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QMessageLogContext>
@@ -193,6 +200,23 @@ void started()
         if (passOn)
             passOn(message.type, context, message.text);
     }
+}
+
+int run(int argc, char *argv[], const std::function<void(QWidget &window)> &watch)
+{
+    prepare();
+    QApplication application(argc, argv);
+    started();
+    QApplication::setDesktopFileName(platform::desktopFileName);
+    platform::registerFontSubstitutes();
+    platform::runGuarded(nullptr, [&watch] {
+        TForm1 Form1(nullptr, TForm1::TestPageBuild::AfterFirstFrame);
+        if (watch)
+            watch(Form1);
+        Form1.show();
+        QApplication::exec();
+    });
+    return 0;
 }
 
 } // namespace startup

@@ -44,6 +44,7 @@ private:
     QStringList announcements() const;
     void typeAnswers(int right);
     std::unique_ptr<TForm1> form;
+    Controls ui;
     QStringList spoken;
 };
 
@@ -62,6 +63,7 @@ void TestAccessibility::init()
 {
     form = shownForm();
     QVERIFY(form);
+    ui = Controls(*form);
     spoken.clear();
     for (QWidget *widget : form->findChildren<QWidget *>())
         widget->installEventFilter(this);
@@ -79,9 +81,9 @@ QStringList TestAccessibility::announcements() const
 
 void TestAccessibility::typeAnswers(int right)
 {
-    const auto &rows = form->exampleRows();
+    const auto &rows = ui.rows;
     for (int k = 0; k < right; ++k)
-        rows[std::size_t(k)].answer->setText(expectedAnswer(*form, k, u',', u','));
+        rows[std::size_t(k)].answer->setText(expectedAnswer(ui, k, u',', u','));
 }
 
 void TestAccessibility::resultSpokenAtTheCheck_data()
@@ -100,18 +102,18 @@ void TestAccessibility::resultSpokenAtTheCheck()
 {
     QFETCH(int, right);
     QFETCH(QString, spoken);
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QTest::mouseClick(ui.Button2, Qt::LeftButton);
     typeAnswers(right);
-    form->Button1->setFocus();
+    ui.Button1->setFocus();
     QVERIFY(announcements().isEmpty());
-    QTest::keyClick(form->Button1, Qt::Key_Space);
+    QTest::keyClick(ui.Button1, Qt::Key_Space);
     QCOMPARE(announcements(), QStringList{spoken});
 
     // Nothing a sighted pupil sees moves: the focus is nowhere, the first
     // Tab goes to «Завершить», and the announcer shows nothing.
     QCOMPARE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(form.get(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->Button3);
+    QCOMPARE(QApplication::focusWidget(), ui.Button3);
     auto *announcer = form->findChild<accessibility::Announcer *>();
     QVERIFY(announcer);
     QVERIFY(announcer->size().isEmpty());
@@ -120,12 +122,12 @@ void TestAccessibility::resultSpokenAtTheCheck()
 
 void TestAccessibility::timedCheckWhileTyping()
 {
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    const auto &rows = form->exampleRows();
+    QTest::mouseClick(ui.Button2, Qt::LeftButton);
+    const auto &rows = ui.rows;
     rows[4].answer->setFocus();
     typeText(rows[4].answer, QStringLiteral("1"));
-    form->Timer1->start(1);
-    QTRY_VERIFY(form->Button1->isHidden());
+    ui.Timer1->start(1);
+    QTRY_VERIFY(ui.Button1->isHidden());
     QCOMPARE(announcements(),
              QStringList{QStringLiteral("Оценка 2... эх!.. вот я в ваши годы... Верно 0 из 10.")});
     // The pupil's field keeps the focus and the typing.
@@ -142,31 +144,31 @@ void TestAccessibility::resultBehindTheWelcomePage_data()
 void TestAccessibility::resultBehindTheWelcomePage()
 {
     QFETCH(bool, byReveal);
-    form->Timer1->start(1);
-    QTRY_VERIFY(form->Button1->isHidden());
+    ui.Timer1->start(1);
+    QTRY_VERIFY(ui.Button1->isHidden());
     QVERIFY2(announcements().isEmpty(), qPrintable(announcements().join(u'|')));
     if (byReveal)
-        form->N4->trigger();
+        ui.N4->trigger();
     else
-        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QTest::mouseClick(ui.Button2, Qt::LeftButton);
     QCOMPARE(announcements(),
              QStringList{QStringLiteral("Оценка 2... эх!.. вот я в ваши годы... Верно 0 из 10.")});
     // A reveal after the check keeps telling the marks.
-    QVERIFY2(nameOf(form->E20).contains(QStringLiteral("ответа нет, не верно, правильно")),
-             qPrintable(nameOf(form->E20)));
+    QVERIFY2(nameOf(ui.field("E20")).contains(QStringLiteral("ответа нет, не верно, правильно")),
+             qPrintable(nameOf(ui.field("E20"))));
 }
 
 void TestAccessibility::answerFieldsAfterTheCheck()
 {
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    const auto &rows = form->exampleRows();
-    const QString right = expectedAnswer(*form, 0, u',', u',');
-    const QString second = expectedAnswer(*form, 1, u',', u',');
+    QTest::mouseClick(ui.Button2, Qt::LeftButton);
+    const auto &rows = ui.rows;
+    const QString right = expectedAnswer(ui, 0, u',', u',');
+    const QString second = expectedAnswer(ui, 1, u',', u',');
     rows[0].answer->setText(right);
     rows[1].answer->setText(second + QStringLiteral("1"));
     const QString pasted(500, u'7');
     rows[2].answer->setText(pasted);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
 
     auto example = [&](int k) {
         return QStringLiteral("Пример %1: %2 \u2212 %3")
@@ -180,11 +182,11 @@ void TestAccessibility::answerFieldsAfterTheCheck()
                  QStringLiteral(", ответ %1, не верно, правильно %2").arg(second + u'1', second));
     QCOMPARE(nameOf(rows[2].answer),
              example(2) + QStringLiteral(", ответ %1\u2026, не верно, правильно %2")
-                              .arg(pasted.left(60), expectedAnswer(*form, 2, u',', u',')));
+                              .arg(pasted.left(60), expectedAnswer(ui, 2, u',', u',')));
     for (int k = 3; k < 10; ++k) {
         QCOMPARE(nameOf(rows[std::size_t(k)].answer),
                  example(k) + QStringLiteral(", ответа нет, не верно, правильно %1")
-                                  .arg(expectedAnswer(*form, k, u',', u',')));
+                                  .arg(expectedAnswer(ui, k, u',', u',')));
     }
     // Typing after the check changes no mark, so the field keeps telling
     // what was checked.
@@ -194,27 +196,27 @@ void TestAccessibility::answerFieldsAfterTheCheck()
 
 void TestAccessibility::answerFieldsAfterTheReveal()
 {
-    const auto &rows = form->exampleRows();
+    const auto &rows = ui.rows;
     QCOMPARE(nameOf(rows[9].answer), QStringLiteral("Пример 10: %1 \u2212 %2")
                                          .arg(rows[9].first->text(), rows[9].second->text()));
-    form->N4->trigger();
+    ui.N4->trigger();
     for (std::size_t k = 0; k < rows.size(); ++k) {
         QCOMPARE(nameOf(rows[k].answer), QStringLiteral("Пример %1: %2 \u2212 %3, правильно %4")
                                              .arg(k + 1)
                                              .arg(rows[k].first->text(), rows[k].second->text(),
-                                                  expectedAnswer(*form, int(k), u',', u',')));
+                                                  expectedAnswer(ui, int(k), u',', u',')));
     }
     QVERIFY(announcements().isEmpty());
 }
 
 void TestAccessibility::ownNames()
 {
-    QCOMPARE(nameOf(form->Edit1), QStringLiteral("Имя ученика"));
-    QCOMPARE(nameOf(form->Button2), QStringLiteral("Вперед!!!"));
-    QCOMPARE(nameOf(form->Button3), QStringLiteral("Завершить"));
-    QCOMPARE(nameOf(form->Button1), QStringLiteral("Проверка"));
-    QCOMPARE(nameOf(form->GroupBox1), QStringLiteral("Правильные ответы"));
-    QCOMPARE(nameOf(form->GroupBox2), QStringLiteral("Оценка"));
+    QCOMPARE(nameOf(ui.Edit1), QStringLiteral("Имя ученика"));
+    QCOMPARE(nameOf(ui.Button2), QStringLiteral("Вперед!!!"));
+    QCOMPARE(nameOf(ui.Button3), QStringLiteral("Завершить"));
+    QCOMPARE(nameOf(ui.Button1), QStringLiteral("Проверка"));
+    QCOMPARE(nameOf(ui.GroupBox1), QStringLiteral("Правильные ответы"));
+    QCOMPARE(nameOf(ui.GroupBox2), QStringLiteral("Оценка"));
 }
 
 QTEST_MAIN(TestAccessibility)
