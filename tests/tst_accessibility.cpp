@@ -7,6 +7,7 @@
 #include "formtesting.h"
 
 #include <QAccessible>
+#include <QSignalSpy>
 
 using namespace formtesting;
 
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void answerFieldsAfterTheCheck();
     void answerFieldsAfterTheReveal();
     void ownNames();
+    void everyWayInAsksThePhase_data();
+    void everyWayInAsksThePhase();
 
 private:
     QStringList announcements() const;
@@ -217,6 +220,171 @@ void TestAccessibility::ownNames()
     QCOMPARE(nameOf(ui.Button1), QStringLiteral("Проверка"));
     QCOMPARE(nameOf(ui.GroupBox1), QStringLiteral("Правильные ответы"));
     QCOMPARE(nameOf(ui.GroupBox2), QStringLiteral("Оценка"));
+}
+
+namespace {
+
+enum class Action { Press, SetText, Focus };
+
+// Brings a fresh window to a phase the way a pupil would.
+bool reach(TForm1 &form, const Controls &ui, TForm1::Phase phase)
+{
+    using Phase = TForm1::Phase;
+    switch (phase) {
+    case Phase::Welcome:
+        break;
+    case Phase::CheckedCovered:
+        ui.Timer1->start(1);
+        if (!QTest::qWaitFor([&ui] { return ui.Button1->isHidden(); }))
+            return false;
+        break;
+    case Phase::Testing:
+        QTest::mouseClick(ui.Button2, Qt::LeftButton);
+        break;
+    case Phase::Revealed:
+        ui.N4->trigger();
+        break;
+    case Phase::Checked:
+        QTest::mouseClick(ui.Button2, Qt::LeftButton);
+        QTest::mouseClick(ui.Button1, Qt::LeftButton);
+        break;
+    }
+    return form.phase() == phase;
+}
+
+// What a refused action must leave as it was.
+struct Snapshot {
+    TForm1::Phase phase;
+    QWidget *focus;
+    bool timer, checkButtonHidden, welcomeHidden;
+    QString grade, correct, answer, name;
+    bool operator==(const Snapshot &) const = default;
+};
+
+Snapshot snapshot(const TForm1 &form, const Controls &ui)
+{
+    return {form.phase(),
+            QApplication::focusWidget(),
+            ui.Timer1->isActive(),
+            ui.Button1->isHidden(),
+            ui.GroupBox->isHidden(),
+            ui.Label10->text(),
+            ui.rows[0].correct->text(),
+            ui.rows[0].answer->text(),
+            ui.Edit1->text()};
+}
+
+} // namespace
+
+void TestAccessibility::everyWayInAsksThePhase_data()
+{
+    using Phase = TForm1::Phase;
+    QTest::addColumn<Phase>("phase");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<bool>("answers");
+    // Which controls a phase lets in: only those on the page that shows,
+    // and the check button only until the check.
+    const struct {
+        Phase phase;
+        const char *name;
+        QStringList reachable;
+    } phases[] = {
+        {Phase::Welcome, "welcome", {"Button2", "Edit1"}},
+        {Phase::CheckedCovered, "checked behind the welcome page", {"Button2", "Edit1"}},
+        {Phase::Testing, "testing", {"Button3", "Button1", "E20"}},
+        {Phase::Revealed, "revealed", {"Button3", "Button1", "E20"}},
+        {Phase::Checked, "checked", {"Button3", "E20"}},
+    };
+    const struct {
+        const char *control;
+        Action action;
+        const char *name;
+    } ways[] = {
+        {"Button3", Action::Press, "press on «Завершить»"},
+        {"Button3", Action::Focus, "focus on «Завершить»"},
+        {"Button1", Action::Press, "press on «Проверка»"},
+        {"Button1", Action::Focus, "focus on «Проверка»"},
+        {"E20", Action::SetText, "text into an answer field"},
+        {"E20", Action::Focus, "focus on an answer field"},
+        {"Button2", Action::Press, "press on «Вперед!!!»"},
+        {"Button2", Action::Focus, "focus on «Вперед!!!»"},
+        {"Edit1", Action::SetText, "text into the name field"},
+        {"Edit1", Action::Focus, "focus on the name field"},
+    };
+    for (const auto &phase : phases) {
+        for (const auto &way : ways) {
+            const bool answers = phase.reachable.contains(QLatin1String(way.control));
+            QTest::addRow("%s, %s %s", phase.name, way.name, answers ? "acts" : "does nothing")
+                << phase.phase << QString::fromLatin1(way.control) << way.action << answers;
+        }
+    }
+}
+
+void TestAccessibility::everyWayInAsksThePhase()
+{
+    using Phase = TForm1::Phase;
+    QFETCH(Phase, phase);
+    QFETCH(QString, control);
+    QFETCH(Action, action);
+    QFETCH(bool, answers);
+    QVERIFY(reach(*form, ui, phase));
+    QWidget *widget = ui.get(control.toLatin1().constData());
+    QVERIFY(widget);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    spoken.clear();
+    const Snapshot before = snapshot(*form, ui);
+    BoxWatcher watcher(Qt::Key_Return);
+
+    // As an assistive tool acts: through the accessible interface alone.
+    switch (action) {
+    case Action::Press: {
+        QVERIFY(iface->actionInterface());
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        QSignalSpy released(button, &QAbstractButton::released);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(released.count(), 1);
+        break;
+    }
+    case Action::SetText:
+        iface->setText(QAccessible::Value, QStringLiteral("1,5"));
+        QVERIFY(iface->editableTextInterface());
+        iface->editableTextInterface()->insertText(0, QStringLiteral("2"));
+        break;
+    case Action::Focus:
+        QVERIFY(iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        break;
+    }
+    QCoreApplication::processEvents();
+
+    if (!answers) {
+        QCOMPARE(snapshot(*form, ui), before);
+        QVERIFY(watcher.seen.empty());
+        QVERIFY(spoken.isEmpty());
+        QVERIFY(form->isVisible());
+        return;
+    }
+    if (action == Action::Focus) {
+        QCOMPARE(QApplication::focusWidget(), widget);
+    } else if (action == Action::SetText) {
+        QCOMPARE(qobject_cast<QLineEdit *>(widget)->text(), QStringLiteral("21,5"));
+    } else if (widget == ui.Button3) {
+        QCOMPARE(watcher.seen.size(), std::size_t(1));
+        QCOMPARE(watcher.seen.front().text,
+                 QStringLiteral("Программа будет закрыта, весь результат - УТЕРЯН!!!"));
+        QVERIFY(!form->isVisible());
+    } else if (widget == ui.Button1) {
+        QCOMPARE(form->phase(), Phase::Checked);
+        QCOMPARE(ui.Label10->text(), QStringLiteral("2..."));
+        QCOMPARE(spoken.size(), 1);
+    } else {
+        QVERIFY(!flow::covered(form->phase()));
+        QVERIFY(!ui.GroupBox4->isHidden());
+        // A result reached behind the page is spoken once, when it shows.
+        QCOMPARE(spoken.size(), phase == Phase::CheckedCovered ? 1 : 0);
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

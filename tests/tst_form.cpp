@@ -29,6 +29,7 @@ private Q_SLOTS:
     void stacking();
     void menu();
     void startState();
+    void examplesFollowTheSeedAndSeparator_data();
     void examplesFollowTheSeedAndSeparator();
     void separatorFollowsTheLocale_data();
     void separatorFollowsTheLocale();
@@ -330,35 +331,53 @@ void TestForm::startState()
     QVERIFY(ui.Button3->cursor().shape() == Qt::PointingHandCursor);
 }
 
+void TestForm::examplesFollowTheSeedAndSeparator_data()
+{
+    // What the fixed clock draws, as a pupil under a comma locale sees it.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("row 1, tenths") << 0 << "9,6"
+                                   << "1,4";
+    QTest::newRow("row 2, a whole second operand") << 1 << "6,07"
+                                                   << "3";
+    QTest::newRow("row 3") << 2 << "8,75"
+                           << "3,4";
+    QTest::newRow("row 4, a whole first operand") << 3 << "1"
+                                                  << "0,55";
+    QTest::newRow("row 5") << 4 << "7,7"
+                           << "2,05";
+    QTest::newRow("row 6") << 5 << "9,3"
+                           << "3,6";
+    QTest::newRow("row 7") << 6 << "7,26"
+                           << "3,7";
+    QTest::newRow("row 8") << 7 << "7,3"
+                           << "1,02";
+    QTest::newRow("row 9, thousandths") << 8 << "7,327"
+                                        << "0,042";
+    QTest::newRow("row 10, thousandths") << 9 << "6,311"
+                                         << "3,086";
+}
+
 void TestForm::examplesFollowTheSeedAndSeparator()
 {
-    const quiz::Examples drawn = quiz::drawExamples(fixedSeed());
-    const auto controls = ui.rows;
-    for (int k = 0; k < 10; ++k) {
-        const quiz::ExampleRule &spec = quiz::exampleRules[std::size_t(k)];
-        QCOMPARE(controls[k].first->text(),
-                 quiz::formatNumber(drawn[k].first, spec.first.pattern, u','));
-        QCOMPARE(controls[k].second->text(),
-                 quiz::formatNumber(drawn[k].second, spec.second.pattern, u','));
-        QCOMPARE(controls[k].answer->accessibleName(),
-                 QStringLiteral("Пример %1: %2 − %3")
-                     .arg(k + 1)
-                     .arg(controls[k].first->text(), controls[k].second->text()));
-    }
-    // Row 2's second and row 4's first operands are whole numbers.
-    QVERIFY(!controls[1].second->text().contains(u','));
-    QVERIFY(!controls[3].first->text().contains(u','));
-    TForm1 same(&fixedSeed);
+    QFETCH(int, row);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const Controls::Row &controls = ui.rows[std::size_t(row)];
+    QCOMPARE(controls.first->text(), first);
+    QCOMPARE(controls.second->text(), second);
+    QCOMPARE(controls.answer->accessibleName(),
+             QStringLiteral("Пример %1: %2 − %3").arg(row + 1).arg(first, second));
+    // The next second draws another test.
     TForm1 nextSecond([]() -> std::uint32_t { return fixedSeed() + 1; });
-    QStringList a, b, c;
-    for (int k = 0; k < 10; ++k) {
-        a << controls[k].first->text() << controls[k].second->text();
-        b << Controls(same).rows[k].first->text() << Controls(same).rows[k].second->text();
-        c << Controls(nextSecond).rows[k].first->text()
-          << Controls(nextSecond).rows[k].second->text();
+    const Controls other(nextSecond);
+    QStringList drawn, next;
+    for (std::size_t k = 0; k < 10; ++k) {
+        drawn << ui.rows[k].first->text() << ui.rows[k].second->text();
+        next << other.rows[k].first->text() << other.rows[k].second->text();
     }
-    QCOMPARE(b, a);
-    QVERIFY(c != a);
+    QVERIFY(next != drawn);
 }
 
 void TestForm::separatorFollowsTheLocale_data()
