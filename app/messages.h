@@ -10,7 +10,7 @@
 namespace messages {
 
 struct InformationBox {
-    QAction *Ui::Form1::*item;
+    QAction *Ui::Form1::*item = nullptr;
     QStringView text;
 };
 

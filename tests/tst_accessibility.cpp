@@ -224,7 +224,9 @@ void TestAccessibility::ownNames()
 
 namespace {
 
-enum class Action { Press, SetText, Focus };
+// An assistive tool's press, text and focus, and the keyboard's and the
+// pointer's input sent straight to the control.
+enum class Action { Press, SetText, Focus, Key, Click };
 
 // Brings a fresh window to a phase the way a pupil would.
 bool reach(TForm1 &form, const Controls &ui, TForm1::Phase phase)
@@ -254,9 +256,9 @@ bool reach(TForm1 &form, const Controls &ui, TForm1::Phase phase)
 
 // What a refused action must leave as it was.
 struct Snapshot {
-    TForm1::Phase phase;
-    QWidget *focus;
-    bool timer, checkButtonHidden, welcomeHidden;
+    TForm1::Phase phase = TForm1::Phase::Welcome;
+    QWidget *focus = nullptr;
+    bool timer = false, checkButtonHidden = false, welcomeHidden = false;
     QString grade, correct, answer, name;
     bool operator==(const Snapshot &) const = default;
 };
@@ -286,8 +288,8 @@ void TestAccessibility::everyWayInAsksThePhase_data()
     // Which controls a phase lets in: only those on the page that shows,
     // and the check button only until the check.
     const struct {
-        Phase phase;
-        const char *name;
+        Phase phase = Phase::Welcome;
+        const char *name = nullptr;
         QStringList reachable;
     } phases[] = {
         {Phase::Welcome, "welcome", {"Button2", "Edit1"}},
@@ -297,9 +299,9 @@ void TestAccessibility::everyWayInAsksThePhase_data()
         {Phase::Checked, "checked", {"Button3", "E20"}},
     };
     const struct {
-        const char *control;
-        Action action;
-        const char *name;
+        const char *control = nullptr;
+        Action action = Action::Press;
+        const char *name = nullptr;
     } ways[] = {
         {"Button3", Action::Press, "press on «Завершить»"},
         {"Button3", Action::Focus, "focus on «Завершить»"},
@@ -311,6 +313,14 @@ void TestAccessibility::everyWayInAsksThePhase_data()
         {"Button2", Action::Focus, "focus on «Вперед!!!»"},
         {"Edit1", Action::SetText, "text into the name field"},
         {"Edit1", Action::Focus, "focus on the name field"},
+        {"Button3", Action::Key, "Space on «Завершить»"},
+        {"Button3", Action::Click, "click on «Завершить»"},
+        {"Button1", Action::Key, "Space on «Проверка»"},
+        {"Button1", Action::Click, "click on «Проверка»"},
+        {"E20", Action::Key, "typing into an answer field"},
+        {"Button2", Action::Key, "Space on «Вперед!!!»"},
+        {"Button2", Action::Click, "click on «Вперед!!!»"},
+        {"Edit1", Action::Key, "typing into the name field"},
     };
     for (const auto &phase : phases) {
         for (const auto &way : ways) {
@@ -356,6 +366,15 @@ void TestAccessibility::everyWayInAsksThePhase()
         QVERIFY(iface->actionInterface());
         iface->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
         break;
+    case Action::Key:
+        if (qobject_cast<QLineEdit *>(widget))
+            QTest::keyClicks(widget, QStringLiteral("7"));
+        else
+            QTest::keyClick(widget, Qt::Key_Space);
+        break;
+    case Action::Click:
+        QTest::mouseClick(widget, Qt::LeftButton);
+        break;
     }
     QCoreApplication::processEvents();
 
@@ -368,8 +387,9 @@ void TestAccessibility::everyWayInAsksThePhase()
     }
     if (action == Action::Focus) {
         QCOMPARE(QApplication::focusWidget(), widget);
-    } else if (action == Action::SetText) {
-        QCOMPARE(qobject_cast<QLineEdit *>(widget)->text(), QStringLiteral("21,5"));
+    } else if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+        QCOMPARE(field->text(),
+                 action == Action::SetText ? QStringLiteral("21,5") : QStringLiteral("7"));
     } else if (widget == ui.Button3) {
         QCOMPARE(watcher.seen.size(), std::size_t(1));
         QCOMPARE(watcher.seen.front().text,
