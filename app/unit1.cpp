@@ -57,7 +57,12 @@ TForm1::TForm1(SeedSource seedSource, TestPageBuild testPageBuild)
         qApp->installEventFilter(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The controls go only after this, and the focus moves as they go: by
+    // then there is no phase left to ask.
+    disconnect(qApp, &QApplication::focusChanged, this, &TForm1::refuseFocus);
+}
 
 void TForm1::completeLayout()
 {
