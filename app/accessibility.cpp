@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessibility.h"
 
-#include "grading.h"
-#include "unit1.h"
+#include "controls.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -21,6 +20,26 @@ QString withFullStop(const QString &text)
     return text;
 }
 
+// Qt reads a bare widget by the caption of the panel around it; a screen
+// reader must hear the label's own text, empty or not, and a picture only by
+// the name it is given.
+class PlainAccessible : public QAccessibleWidget
+{
+public:
+    PlainAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (!widget()->accessibleName().isEmpty())
+            return widget()->accessibleName();
+        if (const auto *label = qobject_cast<const Label *>(widget()))
+            return label->text();
+        return {};
+    }
+};
+
 class AnnouncerAccessible : public QAccessibleWidget
 {
 public:
@@ -38,44 +57,22 @@ public:
 
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
+    if (className == QLatin1String(Label::staticMetaObject.className()))
+        return new PlainAccessible(static_cast<Label *>(object), QAccessible::StaticText);
+    if (className == QLatin1String(Picture::staticMetaObject.className()))
+        return new PlainAccessible(static_cast<Picture *>(object), QAccessible::Graphic);
     if (className == QLatin1String(Announcer::staticMetaObject.className()))
         return new AnnouncerAccessible(static_cast<Announcer *>(object));
     return nullptr;
 }
 
-bool checked(const TForm1 &form)
-{
-    return form.Button1->isHidden();
-}
-
-void describeAnswers(const TForm1 &form)
-{
-    const auto &rows = form.exampleRows();
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        const TForm1::ExampleRow &row = rows[k];
-        const QString example = exampleName(int(k) + 1, row.first->text(), row.second->text());
-        QString name = example;
-        if (checked(form))
-            name = checkedFieldName(example, row.answer->text(), row.mark->text(),
-                                    row.correct->text());
-        else if (!row.correct->text().isEmpty())
-            name = revealedFieldName(example, row.correct->text());
-        row.answer->setAccessibleName(name);
-    }
-}
-
-void announceResult(const TForm1 &form)
-{
-    const QString right = quiz::markText(quiz::Mark::Right);
-    int score = 0;
-    for (const TForm1::ExampleRow &row : form.exampleRows())
-        score += row.mark->text() == right;
-    if (auto *announcer = form.findChild<Announcer *>())
-        announcer->announce(resultText(form.Label10->text(), form.Label15->text(), score,
-                                       int(form.exampleRows().size())));
-}
-
 } // namespace
+
+void install()
+{
+    static const bool installed = (QAccessible::installFactory(&accessibleFor), true);
+    Q_UNUSED(installed);
+}
 
 QString exampleName(int row, const QString &first, const QString &second)
 {
@@ -107,10 +104,23 @@ QString resultText(const QString &grade, const QString &comment, int right, int 
         .arg(of);
 }
 
+QString answerFieldName(Shown shown, const FieldFacts &facts)
+{
+    const QString example = exampleName(facts.row, facts.first, facts.second);
+    switch (shown) {
+    case Shown::Checked:
+        return checkedFieldName(example, facts.typed, facts.mark, facts.correct);
+    case Shown::Revealed:
+        return revealedFieldName(example, facts.correct);
+    case Shown::Example:
+        break;
+    }
+    return example;
+}
+
 Announcer::Announcer(QWidget *parent) : QWidget(parent)
 {
-    static const bool installed = (QAccessible::installFactory(&accessibleFor), true);
-    Q_UNUSED(installed);
+    install();
     setObjectName(QStringLiteral("announcer"));
     // Nothing to see or click: it only exists for the screen reader.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -124,27 +134,6 @@ void Announcer::announce(const QString &text)
     hide();
     spoken = text;
     show();
-}
-
-void prepare(TForm1 &form)
-{
-    form.GroupBox1->setAccessibleName(QStringLiteral("Правильные ответы"));
-    form.GroupBox2->setAccessibleName(QStringLiteral("Оценка"));
-    new Announcer(form.centralWidget());
-}
-
-void afterCheck(TForm1 &form)
-{
-    describeAnswers(form);
-    if (form.GroupBox->isHidden())
-        announceResult(form);
-}
-
-void afterUncover(TForm1 &form)
-{
-    describeAnswers(form);
-    if (checked(form))
-        announceResult(form);
 }
 
 } // namespace accessibility

@@ -3,14 +3,17 @@
 
 // What a screen reader hears beyond the controls' own texts: the result of
 // the check spoken as soon as it is there, and answer fields that tell what
-// the pupil typed, how it was marked and what was right.
+// the pupil typed, how it was marked and what was right. Everything here
+// works on the values it is handed.
 
 #include <QString>
 #include <QWidget>
 
-class TForm1;
-
 namespace accessibility {
+
+// How the window's own controls are read: installed once, before the first
+// of them exists.
+void install();
 
 QString exampleName(int row, const QString &first, const QString &second);
 // An empty typed answer is said to be missing; a very long one is cut.
@@ -18,6 +21,14 @@ QString checkedFieldName(const QString &example, const QString &typed, const QSt
                          const QString &correct);
 QString revealedFieldName(const QString &example, const QString &correct);
 QString resultText(const QString &grade, const QString &comment, int right, int of);
+
+// What an answer field says about its example.
+enum class Shown { Example, Revealed, Checked };
+struct FieldFacts {
+    int row = 0;
+    QString first, second, typed, mark, correct;
+};
+QString answerFieldName(Shown shown, const FieldFacts &facts);
 
 // Speaks a text without taking the focus, so that nothing moves for a pupil
 // who looks at the screen: an empty notification that shows itself anew for
@@ -36,14 +47,5 @@ public:
 private:
     QString spoken;
 };
-
-// Names the panels and sets up the announcer; once, when the window is built.
-void prepare(TForm1 &form);
-// After the check: the fields describe their results, and the result is
-// spoken unless the welcome page still covers it.
-void afterCheck(TForm1 &form);
-// After the welcome page is gone: the revealed or checked answers are
-// described, and a result that was reached behind the page is spoken now.
-void afterUncover(TForm1 &form);
 
 } // namespace accessibility

@@ -3,7 +3,6 @@
 #include "drawing.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -13,41 +12,6 @@
 
 namespace {
 
-// Qt reads a bare widget by the caption of the panel around it; a screen
-// reader must hear the label's own text, empty or not, and a picture only by
-// the name it is given.
-class PlainAccessible : public QAccessibleWidget
-{
-public:
-    PlainAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Name)
-            return QAccessibleWidget::text(t);
-        if (!widget()->accessibleName().isEmpty())
-            return widget()->accessibleName();
-        if (const auto *label = qobject_cast<const Label *>(widget()))
-            return label->text();
-        return {};
-    }
-};
-
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(Label::staticMetaObject.className()))
-        return new PlainAccessible(static_cast<Label *>(object), QAccessible::StaticText);
-    if (className == QLatin1String(Picture::staticMetaObject.className()))
-        return new PlainAccessible(static_cast<Picture *>(object), QAccessible::Graphic);
-    return nullptr;
-}
-
-void installAccessibility()
-{
-    static const bool installed = (QAccessible::installFactory(&accessibleFor), true);
-    Q_UNUSED(installed);
-}
-
 // Beyond this length only a prefix that fills the visible part is painted,
 // so a pasted megabyte does not cost a full layout on every repaint.
 constexpr qsizetype longText = 4096;
@@ -56,7 +20,6 @@ constexpr qsizetype longText = 4096;
 
 Label::Label(QWidget *parent) : QWidget(parent)
 {
-    installAccessibility();
     setAutoFillBackground(true);
 }
 
@@ -324,7 +287,6 @@ const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio)
 Picture::Picture(std::shared_ptr<PictureSource> source, QWidget *parent)
     : QWidget(parent), source(std::move(source))
 {
-    installAccessibility();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }

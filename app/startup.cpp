@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QMessageLogContext>

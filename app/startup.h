@@ -6,7 +6,15 @@
 // Qt need not create, and one plain line instead of Qt's abort when there is
 // no desktop to show the window on, or when it goes away.
 
+#include <functional>
+
+class QWidget;
+
 namespace startup {
+
+// The whole program, from the desktop checks to the end of the event loop;
+// `watch`, when given, sees the window before it is first shown.
+int run(int argc, char *argv[], const std::function<void(QWidget &window)> &watch = {});
 
 // Before the application object: may end the program.
 void prepare();

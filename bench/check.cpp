@@ -3,8 +3,10 @@
 // into every answer field and the name field. Prints one line per window:
 // milliseconds of the handler alone, and of the handler with the repaint that
 // shows its result. Arguments: the text length in characters, the windows.
+#include "desktop.h"
 #include "firstframe.h"
-#include "platform.h"
+#include "formtesting.h"
+#include "guard.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -33,15 +35,16 @@ int main(int argc, char *argv[])
 
     for (int w = 0; w < windows; ++w) {
         TForm1 Form1;
-        Form1.Edit1->setText(typed);
-        Form1.Button2Click(Form1.Button2);
-        for (const TForm1::ExampleRow &row : Form1.exampleRows())
+        const formtesting::Controls ui(Form1);
+        ui.Edit1->setText(typed);
+        ui.Button2->click();
+        for (const formtesting::Controls::Row &row : ui.rows)
             row.answer->setText(typed);
         bench::waitForFirstFrame(&Form1);
 
         QElapsedTimer clock;
         clock.start();
-        platform::runGuarded(&Form1, [&] { Form1.Button1Click(Form1.Button1); });
+        ui.Button1->click();
         const qint64 handler = clock.nsecsElapsed();
         Form1.repaint();
         const qint64 shown = clock.nsecsElapsed();

@@ -11,9 +11,11 @@
 // fills the clipboard itself, or another program already holds the text on
 // it), and optionally a length bound to give the field in place of its own,
 // to weigh other bounds.
+#include "desktop.h"
 #include "firstframe.h"
+#include "formtesting.h"
+#include "guard.h"
 #include "measuring.h"
-#include "platform.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -52,6 +54,7 @@ int main(int argc, char *argv[])
     text = QString();
 
     TForm1 Form1;
+    const formtesting::Controls ui(Form1);
     bench::waitForFirstFrame(&Form1);
     Form1.activateWindow();
     if (!QTest::qWaitForWindowActive(&Form1)) {
@@ -59,8 +62,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (!nameField)
-        Form1.Button2Click(Form1.Button2);
-    QLineEdit *field = nameField ? Form1.Edit1 : Form1.E20;
+        ui.Button2->click();
+    QLineEdit *field = nameField ? ui.Edit1 : ui.field("E20");
     if (argc == 5)
         field->setMaxLength(int(std::atoll(argv[4])));
     QTest::mouseClick(field, Qt::LeftButton);
@@ -89,11 +92,11 @@ int main(int argc, char *argv[])
     const double idlePercent = blinkMs * 2 / defaultFlashMs * 100;
 
     if (nameField) {
-        Form1.Button2Click(Form1.Button2);
+        ui.Button2->click();
         Form1.repaint();
     }
     clock.restart();
-    platform::runGuarded(&Form1, [&] { Form1.Button1Click(Form1.Button1); });
+    ui.Button1->click();
     Form1.repaint();
     const double checkMs = double(clock.nsecsElapsed()) / 1e6;
 

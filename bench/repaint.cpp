@@ -2,8 +2,10 @@
 // Repaints the whole window 200 times with callgrind counting only those
 // repaints. Arguments: "welcome" or "test" (the page on top), and "pictures"
 // or "nopictures" (the picture controls shown or hidden).
+#include "desktop.h"
 #include "firstframe.h"
-#include "platform.h"
+#include "formtesting.h"
+#include "guard.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -23,8 +25,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     platform::registerFontSubstitutes();
     TForm1 Form1;
+    const formtesting::Controls ui(Form1);
     if (testPage)
-        Form1.Button2Click(Form1.Button2);
+        ui.Button2->click();
     bench::waitForFirstFrame(&Form1);
     if (!pictures) {
         for (Picture *picture : Form1.findChildren<Picture *>())

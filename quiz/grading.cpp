@@ -40,4 +40,15 @@ Grade gradeFor(int score)
     }
 }
 
+Result resultFor(const Answers &typed, const Answers &correct)
+{
+    Result result;
+    for (std::size_t k = 0; k < typed.size(); ++k) {
+        result.marks[k] = markFor(typed[k], correct[k]);
+        result.right += result.marks[k] == Mark::Right;
+    }
+    result.grade = gradeFor(result.right);
+    return result;
+}
+
 } // namespace quiz

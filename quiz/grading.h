@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 namespace quiz {
 
 struct CorrectAnswer {
@@ -35,5 +37,16 @@ struct Grade {
 };
 
 Grade gradeFor(int score);
+
+using Answers = std::array<QString, rowCount>;
+
+// The outcome of the check: each row's mark, how many are right, the grade.
+struct Result {
+    std::array<Mark, rowCount> marks{};
+    int right = 0;
+    Grade grade;
+};
+
+Result resultFor(const Answers &typed, const Answers &correct);
 
 } // namespace quiz

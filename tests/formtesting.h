@@ -3,16 +3,21 @@
 // a watcher that answers the modal boxes the window opens.
 #pragma once
 
-#include "platform.h"
+#include "controls.h"
+#include "desktop.h"
 #include "unit1.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -46,6 +51,68 @@ inline std::unique_ptr<TForm1> shownForm()
     return form;
 }
 
+// The window as a pupil or a screen reader finds it: its controls by the
+// names they are known by. Tests drive them with input and read what they
+// show; the window's handlers are its own.
+class Controls
+{
+public:
+    Controls() = default;
+    explicit Controls(const QWidget &form) : form(&form)
+    {
+        Button1 = get<QPushButton>("Button1");
+        Button2 = get<QPushButton>("Button2");
+        Button3 = get<QPushButton>("Button3");
+        Edit1 = get<QLineEdit>("Edit1");
+        GroupBox = get<QGroupBox>("GroupBox");
+        GroupBox1 = get<QGroupBox>("GroupBox1");
+        GroupBox2 = get<QGroupBox>("GroupBox2");
+        GroupBox4 = get<QGroupBox>("GroupBox4");
+        Label10 = get<Label>("Label10");
+        Label13 = get<Label>("Label13");
+        Label14 = get<Label>("Label14");
+        Label15 = get<Label>("Label15");
+        Image1 = get<Picture>("Image1");
+        Image2 = get<Picture>("Image2");
+        Image3 = get<Picture>("Image3");
+        Timer1 = get<QTimer>("Timer1");
+        N4 = get<QAction>("N4");
+        static constexpr const char *answers[] = {"E20", "E21", "E22", "E23",    "E24",
+                                                  "E25", "E26", "E27", "Edit28", "E29"};
+        for (int k = 0; k < 10; ++k) {
+            rows[std::size_t(k)] = {label(10 + k), label(20 + k), get<QLineEdit>(answers[k]),
+                                    label(50 + k), label(30 + k)};
+        }
+    }
+
+    template <class T = QWidget> T *get(const char *name) const
+    {
+        return form ? form->findChild<T *>(QLatin1String(name)) : nullptr;
+    }
+    Label *label(int number) const
+    {
+        return get<Label>(QStringLiteral("L%1").arg(number).toLatin1().constData());
+    }
+    QLineEdit *field(const char *name) const { return get<QLineEdit>(name); }
+
+    struct Row {
+        Label *first = nullptr, *second = nullptr;
+        QLineEdit *answer = nullptr;
+        Label *mark = nullptr, *correct = nullptr;
+    };
+    std::array<Row, 10> rows{};
+    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QGroupBox *GroupBox = nullptr, *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox4 = nullptr;
+    Label *Label10 = nullptr, *Label13 = nullptr, *Label14 = nullptr, *Label15 = nullptr;
+    Picture *Image1 = nullptr, *Image2 = nullptr, *Image3 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QAction *N4 = nullptr;
+
+private:
+    const QWidget *form = nullptr;
+};
+
 // Decimal arithmetic in integer thousandths, sharing nothing with the program.
 inline int thousandths(const QString &text, QChar separator)
 {
@@ -70,10 +137,10 @@ inline QString decimalText(int thousandths, int decimals, QChar separator)
 // The decimals each row's answer is written with.
 constexpr int answerDecimals[10] = {1, 2, 2, 2, 2, 1, 2, 2, 3, 3};
 
-inline QString expectedAnswer(const TForm1 &form, int k, QChar operandSeparator,
+inline QString expectedAnswer(const Controls &ui, int k, QChar operandSeparator,
                               QChar answerSeparator)
 {
-    const auto row = form.exampleRows()[std::size_t(k)];
+    const auto row = ui.rows[std::size_t(k)];
     return decimalText(thousandths(row.first->text(), operandSeparator) -
                            thousandths(row.second->text(), operandSeparator),
                        answerDecimals[k], answerSeparator);

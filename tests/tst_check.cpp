@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop.h"
 #include "editfield.h"
 #include "formtesting.h"
-#include "platform.h"
+#include "guard.h"
 
 using namespace formtesting;
 
@@ -30,12 +31,14 @@ private:
     void pressCheck();
     void verifyChecked();
     std::unique_ptr<TForm1> form;
+    Controls ui;
 };
 
 void TestCheck::init()
 {
     form = shownForm();
     QVERIFY(form);
+    ui = Controls(*form);
 }
 
 void TestCheck::cleanup()
@@ -45,17 +48,17 @@ void TestCheck::cleanup()
 
 void TestCheck::pressCheck()
 {
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
 }
 
 void TestCheck::verifyChecked()
 {
-    QVERIFY(form->Button1->isHidden());
-    QVERIFY(!form->Timer1->isActive());
-    QVERIFY(!form->GroupBox1->isHidden());
-    QVERIFY(!form->GroupBox2->isHidden());
+    QVERIFY(ui.Button1->isHidden());
+    QVERIFY(!ui.Timer1->isActive());
+    QVERIFY(!ui.GroupBox1->isHidden());
+    QVERIFY(!ui.GroupBox2->isHidden());
     for (int k = 0; k < 10; ++k)
-        QCOMPARE(form->exampleRows()[k].correct->text(), expectedAnswer(*form, k, u',', u','));
+        QCOMPARE(ui.rows[k].correct->text(), expectedAnswer(ui, k, u',', u','));
 }
 
 void TestCheck::grade_data()
@@ -83,12 +86,12 @@ void TestCheck::grade()
     QFETCH(QString, grade);
     QFETCH(QString, comment);
 
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    QTest::mouseClick(form->Edit1, Qt::LeftButton);
-    typeText(form->Edit1, QStringLiteral("Петя Иванов"));
-    const auto rows = form->exampleRows();
+    QTest::mouseClick(ui.Edit1, Qt::LeftButton);
+    typeText(ui.Edit1, QStringLiteral("Петя Иванов"));
+    QTest::mouseClick(ui.Button2, Qt::LeftButton);
+    const auto rows = ui.rows;
     for (int k = 0; k < 10; ++k) {
-        QString answer = expectedAnswer(*form, k, u',', u',');
+        QString answer = expectedAnswer(ui, k, u',', u',');
         if (wrongRows.contains(k))
             answer.chop(1); // a dropped last digit, the commonest slip
         QTest::mouseClick(rows[k].answer, Qt::LeftButton);
@@ -101,9 +104,9 @@ void TestCheck::grade()
         QCOMPARE(rows[k].mark->text(), wrongRows.contains(k) ? QStringLiteral("не верно")
                                                              : QStringLiteral(" Отлично)!!!"));
     }
-    QCOMPARE(form->Label13->text(), QStringLiteral("Петя Иванов"));
-    QCOMPARE(form->Label10->text(), grade);
-    QCOMPARE(form->Label15->text(), comment);
+    QCOMPARE(ui.Label13->text(), QStringLiteral("Петя Иванов"));
+    QCOMPARE(ui.Label10->text(), grade);
+    QCOMPARE(ui.Label15->text(), comment);
 }
 
 void TestCheck::exactComparison_data()
@@ -138,11 +141,11 @@ void TestCheck::exactComparison()
     QFETCH(QString, correct);
     QFETCH(bool, right);
 
-    const auto rows = form->exampleRows();
+    const auto rows = ui.rows;
     rows[row].first->setText(first);
     rows[row].second->setText(second);
+    ui.Button2->click();
     rows[row].answer->setText(typed);
-    form->Button2Click(form->Button2);
     pressCheck();
     QCOMPARE(rows[row].correct->text(), correct);
     QCOMPARE(rows[row].mark->text(),
@@ -151,30 +154,30 @@ void TestCheck::exactComparison()
 
 void TestCheck::pressAfterExpiryChecksOnce()
 {
-    form->Button2Click(form->Button2);
-    form->Edit1->setText(QStringLiteral("Коля"));
-    form->Timer1->start(1);
-    QTRY_VERIFY(form->Button1->isHidden());
+    ui.Edit1->setText(QStringLiteral("Коля"));
+    ui.Button2->click();
+    ui.Timer1->start(1);
+    QTRY_VERIFY(ui.Button1->isHidden());
     verifyChecked();
-    form->Edit1->setText(QStringLiteral("позже"));
-    form->E20->setText(expectedAnswer(*form, 0, u',', u','));
+    ui.Edit1->setText(QStringLiteral("позже"));
+    ui.field("E20")->setText(expectedAnswer(ui, 0, u',', u','));
     pressCheck();
     QTest::qWait(20);
-    QCOMPARE(form->Label13->text(), QStringLiteral("Коля"));
-    QCOMPARE(form->L50->text(), QStringLiteral("не верно"));
+    QCOMPARE(ui.Label13->text(), QStringLiteral("Коля"));
+    QCOMPARE(ui.label(50)->text(), QStringLiteral("не верно"));
 }
 
 void TestCheck::expiryAfterPressChecksOnce()
 {
-    form->Button2Click(form->Button2);
-    form->Edit1->setText(QStringLiteral("Коля"));
-    form->Timer1->setInterval(10); // restarts it: it would expire soon after the press
+    ui.Edit1->setText(QStringLiteral("Коля"));
+    ui.Button2->click();
+    ui.Timer1->setInterval(10); // restarts it: it would expire soon after the press
     pressCheck();
     verifyChecked();
-    form->Edit1->setText(QStringLiteral("позже"));
+    ui.Edit1->setText(QStringLiteral("позже"));
     QTest::qWait(60);
-    QCOMPARE(form->Label13->text(), QStringLiteral("Коля"));
-    QVERIFY(!form->Timer1->isActive());
+    QCOMPARE(ui.Label13->text(), QStringLiteral("Коля"));
+    QVERIFY(!ui.Timer1->isActive());
 }
 
 void TestCheck::expiryBehindAnOpenBox_data()
@@ -187,53 +190,53 @@ void TestCheck::expiryBehindAnOpenBox_data()
 void TestCheck::expiryBehindAnOpenBox()
 {
     QFETCH(QString, item);
-    form->Button2Click(form->Button2);
-    form->Edit1->setText(QStringLiteral("Оля"));
+    ui.Edit1->setText(QStringLiteral("Оля"));
+    ui.Button2->click();
     // The box stays open until the check has run behind it.
-    BoxWatcher watcher(Qt::Key_Return, [this] { return form->Button1->isHidden(); });
-    form->Timer1->start(20);
+    BoxWatcher watcher(Qt::Key_Return, [this] { return ui.Button1->isHidden(); });
+    ui.Timer1->start(20);
     if (item.isEmpty())
-        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        QTest::mouseClick(ui.Button3, Qt::LeftButton);
     else
         form->findChild<QAction *>(item)->trigger();
     QCOMPARE(watcher.seen.size(), std::size_t(1));
     QVERIFY(watcher.seen.front().closed);
     verifyChecked();
-    QCOMPARE(form->Label13->text(), QStringLiteral("Оля"));
-    QCOMPARE(form->Label10->text(), QStringLiteral("2..."));
+    QCOMPARE(ui.Label13->text(), QStringLiteral("Оля"));
+    QCOMPARE(ui.Label10->text(), QStringLiteral("2..."));
 }
 
 void TestCheck::expiryOnTheWelcomePage()
 {
-    form->Timer1->start(1);
-    QTRY_VERIFY(form->Button1->isHidden());
-    QVERIFY(!form->GroupBox->isHidden());
+    ui.Timer1->start(1);
+    QTRY_VERIFY(ui.Button1->isHidden());
+    QVERIFY(!ui.GroupBox->isHidden());
     verifyChecked();
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    QVERIFY(form->GroupBox->isHidden());
-    QVERIFY(form->Button1->isHidden());
-    for (const TForm1::ExampleRow &row : form->exampleRows())
+    QTest::mouseClick(ui.Button2, Qt::LeftButton);
+    QVERIFY(ui.GroupBox->isHidden());
+    QVERIFY(ui.Button1->isHidden());
+    for (const Controls::Row &row : ui.rows)
         QCOMPARE(row.mark->text(), QStringLiteral("не верно"));
-    QCOMPARE(form->Label10->text(), QStringLiteral("2..."));
-    QCOMPARE(form->Label15->text(), QStringLiteral("эх!.. вот я в ваши годы..."));
+    QCOMPARE(ui.Label10->text(), QStringLiteral("2..."));
+    QCOMPARE(ui.Label15->text(), QStringLiteral("эх!.. вот я в ваши годы..."));
 }
 
 void TestCheck::separatorChangedBeforeTheCheck()
 {
     // Drawn under a comma, checked under a point: the operands are read with
     // the comma they were written with, the answers written with the point.
-    form->Button2Click(form->Button2);
+    ui.Button2->click();
     useLocale(QLocale::English, form.get());
-    form->E20->setText(expectedAnswer(*form, 0, u',', u'.'));
+    ui.field("E20")->setText(expectedAnswer(ui, 0, u',', u'.'));
     BoxWatcher watcher(Qt::Key_Return);
     pressCheck();
     QVERIFY(watcher.seen.empty());
-    const auto rows = form->exampleRows();
+    const auto rows = ui.rows;
     for (int k = 0; k < 10; ++k)
-        QCOMPARE(rows[k].correct->text(), expectedAnswer(*form, k, u',', u'.'));
+        QCOMPARE(rows[k].correct->text(), expectedAnswer(ui, k, u',', u'.'));
     QCOMPARE(rows[0].mark->text(), QStringLiteral(" Отлично)!!!"));
     QCOMPARE(rows[1].mark->text(), QStringLiteral("не верно"));
-    QCOMPARE(form->Label10->text(), QStringLiteral("2..."));
+    QCOMPARE(ui.Label10->text(), QStringLiteral("2..."));
     QVERIFY(rows[0].first->text().contains(u','));
 }
 
@@ -252,27 +255,27 @@ void TestCheck::hostileText_data()
 void TestCheck::hostileText()
 {
     QFETCH(QString, text);
-    form->Button2Click(form->Button2);
-    form->Edit1->setText(text);
-    for (const TForm1::ExampleRow &row : form->exampleRows())
+    ui.Edit1->setText(text);
+    ui.Button2->click();
+    for (const Controls::Row &row : ui.rows)
         row.answer->setText(text);
-    const int lineHeight = form->Label13->height();
-    const QPoint corner = form->Label13->pos();
+    const int lineHeight = ui.Label13->height();
+    const QPoint corner = ui.Label13->pos();
     // Every field keeps the text as it came, or its beginning where it is
     // longer than a field holds.
     const QString kept = text.left(editfield::maximumLength);
-    QCOMPARE(form->Edit1->text(), kept);
-    for (const TForm1::ExampleRow &row : form->exampleRows())
+    QCOMPARE(ui.Edit1->text(), kept);
+    for (const Controls::Row &row : ui.rows)
         QCOMPARE(row.answer->text(), kept);
     pressCheck();
 
     verifyChecked();
-    QCOMPARE(form->Label13->text(), form->Edit1->text());
-    QCOMPARE(form->Label13->pos(), corner);
-    QCOMPARE(form->Label13->height(), lineHeight);
-    for (const TForm1::ExampleRow &row : form->exampleRows())
+    QCOMPARE(ui.Label13->text(), ui.Edit1->text());
+    QCOMPARE(ui.Label13->pos(), corner);
+    QCOMPARE(ui.Label13->height(), lineHeight);
+    for (const Controls::Row &row : ui.rows)
         QCOMPARE(row.mark->text(), QStringLiteral("не верно"));
-    QCOMPARE(form->Label10->text(), QStringLiteral("2..."));
+    QCOMPARE(ui.Label10->text(), QStringLiteral("2..."));
     // The window does not grow with the text: the label is cut at its edge.
     QCOMPARE(form->centralWidget()->size(), QSize(712, 499));
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "boxes.h"
+#include "desktop.h"
 #include "formtesting.h"
-#include "messages.h"
-#include "platform.h"
+#include "guard.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -29,17 +30,18 @@ private Q_SLOTS:
     void informationBoxLayout();
     void boxesWithIcons_data();
     void boxesWithIcons();
-    void aboutStatement();
 
 private:
     QStringList correctTexts() const;
     std::unique_ptr<TForm1> form;
+    Controls ui;
 };
 
 void TestCommands::init()
 {
     form = shownForm();
     QVERIFY(form);
+    ui = Controls(*form);
 }
 
 void TestCommands::cleanup()
@@ -50,35 +52,35 @@ void TestCommands::cleanup()
 QStringList TestCommands::correctTexts() const
 {
     QStringList texts;
-    for (const TForm1::ExampleRow &row : form->exampleRows())
+    for (const Controls::Row &row : ui.rows)
         texts << row.correct->text();
     return texts;
 }
 
 void TestCommands::revealOnTheWelcomePage()
 {
-    form->N4->trigger();
-    QVERIFY(form->GroupBox->isHidden());
-    QVERIFY(!form->GroupBox1->isHidden());
-    QVERIFY(form->GroupBox2->isHidden());
-    QVERIFY(!form->Button1->isHidden());
-    QVERIFY(form->Timer1->isActive());
-    const auto rows = form->exampleRows();
+    ui.N4->trigger();
+    QVERIFY(ui.GroupBox->isHidden());
+    QVERIFY(!ui.GroupBox1->isHidden());
+    QVERIFY(ui.GroupBox2->isHidden());
+    QVERIFY(!ui.Button1->isHidden());
+    QVERIFY(ui.Timer1->isActive());
+    const auto rows = ui.rows;
     for (int k = 0; k < 10; ++k) {
-        QCOMPARE(rows[k].correct->text(), expectedAnswer(*form, k, u',', u','));
+        QCOMPARE(rows[k].correct->text(), expectedAnswer(ui, k, u',', u','));
         QVERIFY(rows[k].mark->text().isEmpty());
         QVERIFY(rows[k].answer->text().isEmpty());
     }
-    QVERIFY(form->Label13->text().isEmpty());
-    QVERIFY(form->Label10->text().isEmpty());
+    QVERIFY(ui.Label13->text().isEmpty());
+    QVERIFY(ui.Label10->text().isEmpty());
 
     // The check still works afterwards and writes the same texts.
     const QStringList revealed = correctTexts();
     rows[8].answer->setText(revealed[8]);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
     QCOMPARE(correctTexts(), revealed);
     QCOMPARE(rows[8].mark->text(), QStringLiteral(" Отлично)!!!"));
-    QCOMPARE(form->Label10->text(), QStringLiteral("2..."));
+    QCOMPARE(ui.Label10->text(), QStringLiteral("2..."));
 }
 
 void TestCommands::revealLaterChangesNothing_data()
@@ -92,32 +94,32 @@ void TestCommands::revealLaterChangesNothing()
 {
     QFETCH(bool, revealFirst);
     if (revealFirst)
-        form->N4->trigger();
+        ui.N4->trigger();
     else
-        QTest::mouseClick(form->Button2, Qt::LeftButton);
-    const bool panelShown = !form->GroupBox1->isHidden();
+        QTest::mouseClick(ui.Button2, Qt::LeftButton);
+    const bool panelShown = !ui.GroupBox1->isHidden();
     const QStringList before = correctTexts();
     // Clear one label: a second reveal would write it again.
-    form->L35->setText(QString());
-    form->N4->trigger();
-    QCOMPARE(!form->GroupBox1->isHidden(), panelShown);
-    QVERIFY(form->L35->text().isEmpty());
-    QVERIFY(!form->Button1->isHidden());
+    ui.label(35)->setText(QString());
+    ui.N4->trigger();
+    QCOMPARE(!ui.GroupBox1->isHidden(), panelShown);
+    QVERIFY(ui.label(35)->text().isEmpty());
+    QVERIFY(!ui.Button1->isHidden());
     QCOMPARE(correctTexts().mid(0, 5), before.mid(0, 5));
 }
 
 void TestCommands::revealAfterTheTimedCheck()
 {
-    form->Timer1->start(1);
-    QTRY_VERIFY(form->Button1->isHidden());
+    ui.Timer1->start(1);
+    QTRY_VERIFY(ui.Button1->isHidden());
     const QStringList checked = correctTexts();
-    const QString grade = form->Label10->text();
-    form->N4->trigger();
-    QVERIFY(form->GroupBox->isHidden());
-    QVERIFY(!form->GroupBox2->isHidden());
+    const QString grade = ui.Label10->text();
+    ui.N4->trigger();
+    QVERIFY(ui.GroupBox->isHidden());
+    QVERIFY(!ui.GroupBox2->isHidden());
     QCOMPARE(correctTexts(), checked);
-    QCOMPARE(form->Label10->text(), grade);
-    QCOMPARE(form->L50->text(), QStringLiteral("не верно"));
+    QCOMPARE(ui.Label10->text(), grade);
+    QCOMPARE(ui.label(50)->text(), QStringLiteral("не верно"));
 }
 
 void TestCommands::informationBoxes_data()
@@ -128,10 +130,20 @@ void TestCommands::informationBoxes_data()
     const struct {
         const char *item;
         QString text;
-    } boxes[] = {{"Pebble1", messages::pebble()},
-                 {"N5", messages::bublik()},
-                 {"Lantern1", messages::lantern()},
-                 {"About1", messages::about()}};
+    } boxes[] = {
+        {"Pebble1", QStringLiteral(" Выражается благодарность Тучкину Глебу, за неограниченную "
+                                   "информационную поддерржку")},
+        {"N5", QStringLiteral(" Огромная благодарность, за моральное и физическое содействие в "
+                              "построение программы, а так же за информационную и софтовую "
+                              "поддержку!!!")},
+        {"Lantern1", QStringLiteral(" Благодарность за усилинную работу в областе издевательств "
+                                    "над автором)")},
+        {"About1", QStringLiteral("Эту программу написал Дробыш. Автор не несёт никакой "
+                                  "ответственности за вред, который может причинить программа. "
+                                  "Дополнительную информацию о программе можно получить у "
+                                  "автора. Если вы заметили ошибку или что-то подобное, "
+                                  "немедленно сообщите об этом учителю. Удачи в математических "
+                                  "начинаниях!!!")}};
     for (const auto &box : boxes) {
         QTest::addRow("%s, Enter", box.item) << box.item << box.text << Qt::Key_Return;
         QTest::addRow("%s, Escape", box.item) << box.item << box.text << Qt::Key_Escape;
@@ -159,8 +171,8 @@ void TestCommands::informationBoxes()
     QVERIFY(qAbs(box.geometry.center().x() - screen.center().x()) <= 2);
     QVERIFY(qAbs(box.geometry.center().y() - screen.center().y()) <= 2);
     // Nothing of the quiz changes.
-    QVERIFY(!form->GroupBox->isHidden());
-    QVERIFY(form->GroupBox1->isHidden());
+    QVERIFY(!ui.GroupBox->isHidden());
+    QVERIFY(ui.GroupBox1->isHidden());
 }
 
 namespace {
@@ -285,17 +297,6 @@ void TestCommands::boxesWithIcons()
     // The text stands right of the icon, the plain button below both.
     QVERIFY(seen.message.left() > seen.leftMargin + 16);
     QVERIFY(!seen.buttonHasIcon);
-}
-
-void TestCommands::aboutStatement()
-{
-    const QString about = messages::about();
-    QVERIFY(about.endsWith(QStringLiteral("Удачи в математических начинаниях!!!")));
-    QVERIFY(about.contains(QStringLiteral("ответственност")));
-    QVERIFY(about.contains(QStringLiteral("учител")));
-    QVERIFY(about.contains(QStringLiteral("информаци")));
-    for (const QString &thanks : {messages::pebble(), messages::bublik(), messages::lantern()})
-        QVERIFY(thanks.startsWith(u' '));
 }
 
 QTEST_MAIN(TestCommands)

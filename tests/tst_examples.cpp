@@ -14,7 +14,7 @@ class TestExamples : public QObject
 private Q_SLOTS:
     void digitsStayInRangesAndReachEveryValue();
     void firstOperandExceedsSecond();
-    void sameSeedSameExamples();
+    void neighbouringSecondsDiffer();
     void operandValueCarriesThousandths();
 };
 
@@ -87,7 +87,7 @@ void TestExamples::firstOperandExceedsSecond()
     }
 }
 
-void TestExamples::sameSeedSameExamples()
+void TestExamples::neighbouringSecondsDiffer()
 {
     const auto same = [](const Examples &a, const Examples &b) {
         for (int k = 0; k < rowCount; ++k) {
@@ -96,7 +96,6 @@ void TestExamples::sameSeedSameExamples()
         }
         return true;
     };
-    QVERIFY(same(drawExamples(1766265600u), drawExamples(1766265600u)));
     // Neighbouring seconds give other tests (the chance of all twenty operands
     // agreeing by accident is negligible).
     QVERIFY(!same(drawExamples(1766265600u), drawExamples(1766265601u)));

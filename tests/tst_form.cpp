@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop.h"
 #include "examples.h"
 #include "formtesting.h"
+#include "guard.h"
+#include "identity.h"
 #include "numbertext.h"
-#include "platform.h"
 
 #include <QAccessible>
 #include <QFontDatabase>
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void stacking();
     void menu();
     void startState();
+    void examplesFollowTheSeedAndSeparator_data();
     void examplesFollowTheSeedAndSeparator();
     void separatorFollowsTheLocale_data();
     void separatorFollowsTheLocale();
@@ -48,12 +51,14 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TForm1> form;
+    Controls ui;
 };
 
 void TestForm::init()
 {
     form = shownForm();
     QVERIFY(form);
+    ui = Controls(*form);
 }
 
 void TestForm::cleanup()
@@ -80,8 +85,8 @@ void TestForm::window()
     QVERIFY(!form->windowIcon().isNull());
     QVERIFY(!form->windowIcon().pixmap(16, 16).isNull());
     // The pages reach one pixel past the right and six past the bottom edge.
-    QCOMPARE(form->GroupBox->geometry(), QRect(0, 0, 713, 505));
-    QCOMPARE(form->GroupBox4->geometry(), QRect(0, 0, 713, 505));
+    QCOMPARE(ui.GroupBox->geometry(), QRect(0, 0, 713, 505));
+    QCOMPARE(ui.GroupBox4->geometry(), QRect(0, 0, 713, 505));
 }
 
 void TestForm::controls_data()
@@ -213,17 +218,18 @@ void TestForm::labelsFitTheirText()
         QVERIFY(label->autoFillBackground());
     }
     // A new text grows the label to the right from the same corner.
-    const QPoint corner = form->L50->pos();
-    form->L50->setText(QStringLiteral(" Отлично)!!!"));
-    QCOMPARE(form->L50->pos(), corner);
-    QCOMPARE(form->L50->size(), form->L50->sizeHint());
-    QVERIFY(form->L50->width() > 60);
+    const QPoint corner = ui.label(50)->pos();
+    ui.label(50)->setText(QStringLiteral(" Отлично)!!!"));
+    QCOMPARE(ui.label(50)->pos(), corner);
+    QCOMPARE(ui.label(50)->size(), ui.label(50)->sizeHint());
+    QVERIFY(ui.label(50)->width() > 60);
     // So does a text set through the meta-object, as a script or a binding
     // would set it.
-    QVERIFY(QMetaObject::invokeMethod(form->L51, "setText", Q_ARG(QString, form->L50->text())));
-    QCOMPARE(form->L51->size(), form->L50->size());
-    QVERIFY(form->L52->setProperty("text", form->L50->text()));
-    QCOMPARE(form->L52->size(), form->L50->size());
+    QVERIFY(
+        QMetaObject::invokeMethod(ui.label(51), "setText", Q_ARG(QString, ui.label(50)->text())));
+    QCOMPARE(ui.label(51)->size(), ui.label(50)->size());
+    QVERIFY(ui.label(52)->setProperty("text", ui.label(50)->text()));
+    QCOMPARE(ui.label(52)->size(), ui.label(50)->size());
 }
 
 void TestForm::pupilTextMayUseAnyFace()
@@ -231,8 +237,8 @@ void TestForm::pupilTextMayUseAnyFace()
     // The pupil's name and answers may hold any script or emoji: the name
     // label may fall back to other faces, and a field takes a font that
     // draws whatever it holds.
-    QVERIFY(!(form->Label13->font().styleStrategy() & QFont::NoFontMerging));
-    QFont anyFace = form->E20->font();
+    QVERIFY(!(ui.Label13->font().styleStrategy() & QFont::NoFontMerging));
+    QFont anyFace = ui.field("E20")->font();
     anyFace.setStyleStrategy(QFont::PreferDefault);
     QString foreign;
     for (const char32_t c : {U'\u066B', U'\u2603', U'\u4E2D', U'\U0001F600'}) {
@@ -241,7 +247,7 @@ void TestForm::pupilTextMayUseAnyFace()
     }
     if (foreign.isEmpty())
         QSKIP("no face of this machine has any of the foreign characters");
-    for (QLineEdit *field : {form->Edit1, form->E20, form->Edit28, form->E29}) {
+    for (QLineEdit *field : {ui.Edit1, ui.field("E20"), ui.field("Edit28"), ui.field("E29")}) {
         field->setText(QStringLiteral("Маша ") + foreign);
         const QFontMetrics metrics(field->font());
         for (const char32_t c : field->text().toUcs4())
@@ -253,7 +259,7 @@ void TestForm::stacking()
 {
     // Fields, buttons and panels lie above every label and picture of their
     // page; the welcome page lies above the test page.
-    const QObjectList &pageChildren = form->GroupBox4->children();
+    const QObjectList &pageChildren = ui.GroupBox4->children();
     qsizetype lastPassive = -1;
     qsizetype firstActive = pageChildren.size();
     for (qsizetype i = 0; i < pageChildren.size(); ++i) {
@@ -264,17 +270,17 @@ void TestForm::stacking()
             firstActive = qMin(firstActive, i);
     }
     QVERIFY(lastPassive < firstActive);
-    QCOMPARE(pageChildren.indexOf(form->Image3), 0);
-    QCOMPARE(pageChildren.indexOf(form->Image1), 1);
-    QCOMPARE(form->GroupBox->children().indexOf(form->Image2), 0);
+    QCOMPARE(pageChildren.indexOf(ui.Image3), 0);
+    QCOMPARE(pageChildren.indexOf(ui.Image1), 1);
+    QCOMPARE(ui.GroupBox->children().indexOf(ui.Image2), 0);
     const QObjectList &clientChildren = form->centralWidget()->children();
-    QVERIFY(clientChildren.indexOf(form->GroupBox) > clientChildren.indexOf(form->GroupBox4));
+    QVERIFY(clientChildren.indexOf(ui.GroupBox) > clientChildren.indexOf(ui.GroupBox4));
     QCOMPARE(form->childAt(form->centralWidget()->mapTo(form.get(), QPoint(200, 200)))->window(),
              form.get());
-    QVERIFY(form->GroupBox->isAncestorOf(form->centralWidget()->childAt(200, 300)));
-    QCOMPARE(form->Image2->size(), QSize(721, 497));
-    QCOMPARE(form->Image3->size(), QSize(900, 700));
-    QCOMPARE(form->Image1->geometry(), QRect(480, 136, 265, 329));
+    QVERIFY(ui.GroupBox->isAncestorOf(form->centralWidget()->childAt(200, 300)));
+    QCOMPARE(ui.Image2->size(), QSize(721, 497));
+    QCOMPARE(ui.Image3->size(), QSize(900, 700));
+    QCOMPARE(ui.Image1->geometry(), QRect(480, 136, 265, 329));
 }
 
 void TestForm::menu()
@@ -305,55 +311,73 @@ void TestForm::menu()
 
 void TestForm::startState()
 {
-    QVERIFY(form->GroupBox1->isHidden());
-    QVERIFY(form->GroupBox2->isHidden());
-    QVERIFY(!form->GroupBox->isHidden());
+    QVERIFY(ui.GroupBox1->isHidden());
+    QVERIFY(ui.GroupBox2->isHidden());
+    QVERIFY(!ui.GroupBox->isHidden());
     // The covered test page is out of reach, for screen readers too.
-    QVERIFY(form->GroupBox4->isHidden());
-    QVERIFY(QAccessible::queryAccessibleInterface(form->GroupBox4)->state().invisible);
-    QVERIFY(QAccessible::queryAccessibleInterface(form->E20)->state().invisible);
-    QVERIFY(!form->Button1->isHidden());
-    QVERIFY(form->Timer1->isActive());
-    QCOMPARE(form->Timer1->interval(), 600000);
-    for (const TForm1::ExampleRow &row : form->exampleRows()) {
+    QVERIFY(ui.GroupBox4->isHidden());
+    QVERIFY(QAccessible::queryAccessibleInterface(ui.GroupBox4)->state().invisible);
+    QVERIFY(QAccessible::queryAccessibleInterface(ui.field("E20"))->state().invisible);
+    QVERIFY(!ui.Button1->isHidden());
+    QVERIFY(ui.Timer1->isActive());
+    QCOMPARE(ui.Timer1->interval(), 600000);
+    for (const Controls::Row &row : ui.rows) {
         QVERIFY(row.answer->text().isEmpty());
         QVERIFY(row.mark->text().isEmpty());
     }
-    QCOMPARE(QApplication::focusWidget(), form->Button2);
-    QVERIFY(form->Button2->cursor().shape() == Qt::PointingHandCursor);
-    QVERIFY(form->Button1->cursor().shape() == Qt::PointingHandCursor);
-    QVERIFY(form->Button3->cursor().shape() == Qt::PointingHandCursor);
+    QCOMPARE(QApplication::focusWidget(), ui.Button2);
+    QVERIFY(ui.Button2->cursor().shape() == Qt::PointingHandCursor);
+    QVERIFY(ui.Button1->cursor().shape() == Qt::PointingHandCursor);
+    QVERIFY(ui.Button3->cursor().shape() == Qt::PointingHandCursor);
+}
+
+void TestForm::examplesFollowTheSeedAndSeparator_data()
+{
+    // What the fixed clock draws, as a pupil under a comma locale sees it.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("row 1, tenths") << 0 << "9,6"
+                                   << "1,4";
+    QTest::newRow("row 2, a whole second operand") << 1 << "6,07"
+                                                   << "3";
+    QTest::newRow("row 3") << 2 << "8,75"
+                           << "3,4";
+    QTest::newRow("row 4, a whole first operand") << 3 << "1"
+                                                  << "0,55";
+    QTest::newRow("row 5") << 4 << "7,7"
+                           << "2,05";
+    QTest::newRow("row 6") << 5 << "9,3"
+                           << "3,6";
+    QTest::newRow("row 7") << 6 << "7,26"
+                           << "3,7";
+    QTest::newRow("row 8") << 7 << "7,3"
+                           << "1,02";
+    QTest::newRow("row 9, thousandths") << 8 << "7,327"
+                                        << "0,042";
+    QTest::newRow("row 10, thousandths") << 9 << "6,311"
+                                         << "3,086";
 }
 
 void TestForm::examplesFollowTheSeedAndSeparator()
 {
-    const quiz::Examples drawn = quiz::drawExamples(fixedSeed());
-    const auto controls = form->exampleRows();
-    for (int k = 0; k < 10; ++k) {
-        const quiz::ExampleRule &spec = quiz::exampleRules[std::size_t(k)];
-        QCOMPARE(controls[k].first->text(),
-                 quiz::formatNumber(drawn[k].first, spec.first.pattern, u','));
-        QCOMPARE(controls[k].second->text(),
-                 quiz::formatNumber(drawn[k].second, spec.second.pattern, u','));
-        QCOMPARE(controls[k].answer->accessibleName(),
-                 QStringLiteral("Пример %1: %2 − %3")
-                     .arg(k + 1)
-                     .arg(controls[k].first->text(), controls[k].second->text()));
-    }
-    // Row 2's second and row 4's first operands are whole numbers.
-    QVERIFY(!controls[1].second->text().contains(u','));
-    QVERIFY(!controls[3].first->text().contains(u','));
-    TForm1 same(&fixedSeed);
+    QFETCH(int, row);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const Controls::Row &controls = ui.rows[std::size_t(row)];
+    QCOMPARE(controls.first->text(), first);
+    QCOMPARE(controls.second->text(), second);
+    QCOMPARE(controls.answer->accessibleName(),
+             QStringLiteral("Пример %1: %2 − %3").arg(row + 1).arg(first, second));
+    // The next second draws another test.
     TForm1 nextSecond([]() -> std::uint32_t { return fixedSeed() + 1; });
-    QStringList a, b, c;
-    for (int k = 0; k < 10; ++k) {
-        a << controls[k].first->text() << controls[k].second->text();
-        b << same.exampleRows()[k].first->text() << same.exampleRows()[k].second->text();
-        c << nextSecond.exampleRows()[k].first->text()
-          << nextSecond.exampleRows()[k].second->text();
+    const Controls other(nextSecond);
+    QStringList drawn, next;
+    for (std::size_t k = 0; k < 10; ++k) {
+        drawn << ui.rows[k].first->text() << ui.rows[k].second->text();
+        next << other.rows[k].first->text() << other.rows[k].second->text();
     }
-    QCOMPARE(b, a);
-    QVERIFY(c != a);
+    QVERIFY(next != drawn);
 }
 
 void TestForm::separatorFollowsTheLocale_data()
@@ -370,11 +394,11 @@ void TestForm::separatorFollowsTheLocale()
 {
     QFETCH(QLocale::Language, language);
     QFETCH(QChar, separator);
-    const QString before = form->L10->text();
+    const QString before = ui.label(10)->text();
     useLocale(language, form.get());
     QCOMPARE(form->decimalSeparator(), separator);
     // Texts already on screen keep the separator they were written with.
-    QCOMPARE(form->L10->text(), before);
+    QCOMPARE(ui.label(10)->text(), before);
     // Without an announcement the separator is not re-read.
     useLocale(QLocale::German);
     QCOMPARE(form->decimalSeparator(), separator);
@@ -396,11 +420,11 @@ void TestForm::forwardByKey()
 {
     QFETCH(Qt::Key, key);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QCOMPARE(QApplication::focusWidget(), form->Button2);
-    QTest::keyClick(form->Button2, key);
-    QVERIFY(form->GroupBox->isHidden());
-    QVERIFY(!form->GroupBox4->isHidden());
-    QVERIFY(form->Edit1->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), ui.Button2);
+    QTest::keyClick(ui.Button2, key);
+    QVERIFY(ui.GroupBox->isHidden());
+    QVERIFY(!ui.GroupBox4->isHidden());
+    QVERIFY(ui.Edit1->text().isEmpty());
     // The window keeps the focus until the first Tab.
     QCOMPARE(QApplication::focusWidget(), nullptr);
 }
@@ -446,11 +470,11 @@ void TestForm::coveredPageOutOfReach()
     QStringList reachedUnderCover;
     const QObject watching;
     connect(qApp, &QApplication::focusChanged, &watching, [&](QWidget *, QWidget *now) {
-        if (now && form->GroupBox4->isAncestorOf(now) && !form->GroupBox->isHidden())
+        if (now && ui.GroupBox4->isAncestorOf(now) && !ui.GroupBox->isHidden())
             reachedUnderCover << now->objectName();
     });
-    QSignalSpy finish(form->Button3, &QPushButton::clicked);
-    QSignalSpy check(form->Button1, &QPushButton::clicked);
+    QSignalSpy finish(ui.Button3, &QPushButton::clicked);
+    QSignalSpy check(ui.Button1, &QPushButton::clicked);
     const BoxWatcher watcher;
     for (QTestEvent *key : keys) {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
@@ -461,12 +485,12 @@ void TestForm::coveredPageOutOfReach()
     QCOMPARE(check.count(), 0);
     QVERIFY(watcher.seen.empty());
     QVERIFY(form->isVisible());
-    QCOMPARE(!form->GroupBox->isHidden(), welcomeStays);
+    QCOMPARE(!ui.GroupBox->isHidden(), welcomeStays);
     if (welcomeStays) {
-        QVERIFY(QApplication::focusWidget() == form->Button2 ||
-                QApplication::focusWidget() == form->Edit1);
+        QVERIFY(QApplication::focusWidget() == ui.Button2 ||
+                QApplication::focusWidget() == ui.Edit1);
     } else {
-        QVERIFY(!form->GroupBox4->isHidden());
+        QVERIFY(!ui.GroupBox4->isHidden());
         QCOMPARE(QApplication::focusWidget(), nullptr);
     }
 }
@@ -483,33 +507,34 @@ void TestForm::focusOrder()
     QFETCH(bool, byReveal);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->Edit1);
-    typeText(form->Edit1, QStringLiteral("Маша"));
+    QCOMPARE(QApplication::focusWidget(), ui.Edit1);
+    typeText(ui.Edit1, QStringLiteral("Маша"));
     if (byReveal) {
-        form->N4->trigger();
+        ui.N4->trigger();
     } else {
-        QTest::keyClick(form->Edit1, Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), form->Button2);
-        QTest::keyClick(form->Button2, Qt::Key_Return);
+        QTest::keyClick(ui.Edit1, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), ui.Button2);
+        QTest::keyClick(ui.Button2, Qt::Key_Return);
     }
-    QVERIFY(form->GroupBox->isHidden());
-    QCOMPARE(form->Edit1->text(), QStringLiteral("Маша"));
+    QVERIFY(ui.GroupBox->isHidden());
+    QCOMPARE(ui.Edit1->text(), QStringLiteral("Маша"));
 
-    const QList<QWidget *> expected = {form->Button3, form->E20, form->E21, form->E22,
-                                       form->E23,     form->E24, form->E25, form->E29,
-                                       form->Edit28,  form->E27, form->E26, form->Button1};
+    const QList<QWidget *> expected = {ui.Button3,      ui.field("E20"), ui.field("E21"),
+                                       ui.field("E22"), ui.field("E23"), ui.field("E24"),
+                                       ui.field("E25"), ui.field("E29"), ui.field("Edit28"),
+                                       ui.field("E27"), ui.field("E26"), ui.Button1};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
                         Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
     // A field reached by the keyboard has its whole text selected.
-    form->E20->setText(QStringLiteral("12,5"));
-    form->E20->deselect();
+    ui.field("E20")->setText(QStringLiteral("12,5"));
+    ui.field("E20")->deselect();
     for (int i = 0; i < 10; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), form->E20);
-    QCOMPARE(form->E20->selectedText(), QStringLiteral("12,5"));
+    QCOMPARE(QApplication::focusWidget(), ui.field("E20"));
+    QCOMPARE(ui.field("E20")->selectedText(), QStringLiteral("12,5"));
 }
 
 namespace {
@@ -547,19 +572,20 @@ void TestForm::testPageAfterFirstFrame()
     // frame, and then the window is the same as one built at once.
     TForm1 deferred(&fixedSeed, TForm1::TestPageBuild::AfterFirstFrame);
     QVERIFY(!deferred.isLayoutComplete());
-    QVERIFY(!deferred.L10);
+    QVERIFY(!Controls(deferred).label(10));
     deferred.show();
     QTRY_VERIFY(deferred.isLayoutComplete());
-    QVERIFY(deferred.Timer1->isActive());
-    QCOMPARE(QApplication::focusWidget(), deferred.Button2);
+    const Controls shown(deferred);
+    QVERIFY(shown.Timer1->isActive());
+    QCOMPARE(QApplication::focusWidget(), shown.Button2);
     QCOMPARE(describeAll(&deferred), describeAll(form.get()));
     // The backdrop, first rendered for the welcome page, covers the test
     // page to its edges as well.
-    deferred.Button2Click(deferred.Button2);
-    QTRY_VERIFY(deferred.Image3->isVisible());
-    const QSize rendered = deferred.Image3->renderedPixmap().deviceIndependentSize().toSize();
-    QVERIFY(rendered.width() >= deferred.Image3->shownExtent().width());
-    QVERIFY(rendered.height() >= deferred.Image3->shownExtent().height());
+    shown.Button2->click();
+    QTRY_VERIFY(shown.Image3->isVisible());
+    const QSize rendered = shown.Image3->renderedPixmap().deviceIndependentSize().toSize();
+    QVERIFY(rendered.width() >= shown.Image3->shownExtent().width());
+    QVERIFY(rendered.height() >= shown.Image3->shownExtent().height());
 }
 
 void TestForm::inputBeforeTheFirstFrame()
@@ -569,30 +595,29 @@ void TestForm::inputBeforeTheFirstFrame()
     QVERIFY(!deferred.isLayoutComplete());
     QTest::keyClick(&deferred, Qt::Key_Tab);
     QVERIFY(deferred.isLayoutComplete());
-    QVERIFY(deferred.L10);
+    QVERIFY(Controls(deferred).label(10));
     // A screen reader's press, which comes with no input event, finds the
     // layout complete too.
     TForm1 pressed(&fixedSeed, TForm1::TestPageBuild::AfterFirstFrame);
-    pressed.N4->trigger();
+    Controls(pressed).N4->trigger();
     QVERIFY(pressed.isLayoutComplete());
-    QCOMPARE(pressed.L30->text(), form->exampleRows()[0].first->text().isEmpty()
-                                      ? QString()
-                                      : expectedAnswer(pressed, 0, u',', u','));
+    const Controls revealed(pressed);
+    QCOMPARE(revealed.label(30)->text(), expectedAnswer(revealed, 0, u',', u','));
 }
 
 void TestForm::enterInAFieldPressesNothing()
 {
-    form->Button2Click(form->Button2);
-    QSignalSpy check(form->Button1, &QPushButton::clicked);
-    QSignalSpy finish(form->Button3, &QPushButton::clicked);
-    form->E20->setFocus();
-    QTest::keyClick(form->E20, Qt::Key_Return);
-    QTest::keyClick(form->E20, Qt::Key_Escape);
-    form->Edit1->setFocus();
-    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    ui.Button2->click();
+    QSignalSpy check(ui.Button1, &QPushButton::clicked);
+    QSignalSpy finish(ui.Button3, &QPushButton::clicked);
+    ui.field("E20")->setFocus();
+    QTest::keyClick(ui.field("E20"), Qt::Key_Return);
+    QTest::keyClick(ui.field("E20"), Qt::Key_Escape);
+    ui.Edit1->setFocus();
+    QTest::keyClick(ui.Edit1, Qt::Key_Return);
     QCOMPARE(check.count(), 0);
     QCOMPARE(finish.count(), 0);
-    QVERIFY(!form->Button1->isHidden());
+    QVERIFY(!ui.Button1->isHidden());
     QVERIFY(form->isVisible());
 }
 
@@ -606,9 +631,9 @@ void TestForm::finishWarnsThenCloses_data()
 void TestForm::finishWarnsThenCloses()
 {
     QFETCH(Qt::Key, key);
-    form->Button2Click(form->Button2);
+    ui.Button2->click();
     BoxWatcher watcher(key);
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QTest::mouseClick(ui.Button3, Qt::LeftButton);
     QCOMPARE(watcher.seen.size(), std::size_t(1));
     const SeenBox &box = watcher.seen.front();
     QCOMPARE(box.title, QStringLiteral("Warning"));
@@ -626,17 +651,18 @@ void TestForm::accessibleTexts()
         return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
     };
     // An empty label is read as empty, not by the caption of its panel.
-    QCOMPARE(nameOf(form->L50), QString());
-    QCOMPARE(nameOf(form->Label10), QString());
-    QCOMPARE(nameOf(form->Image1), QString());
-    QCOMPARE(nameOf(form->Label14), QStringLiteral("Решал(a):"));
-    QCOMPARE(nameOf(form->Edit1), QStringLiteral("Имя ученика"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(form->L50)->text(QAccessible::Description),
+    QCOMPARE(nameOf(ui.label(50)), QString());
+    QCOMPARE(nameOf(ui.Label10), QString());
+    QCOMPARE(nameOf(ui.Image1), QString());
+    QCOMPARE(nameOf(ui.Label14), QStringLiteral("Решал(a):"));
+    QCOMPARE(nameOf(ui.Edit1), QStringLiteral("Имя ученика"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui.label(50))->text(QAccessible::Description),
              QStringLiteral("Пример 1, отметка"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(form->L50)->role(), QAccessible::StaticText);
-    form->Button1Click(form->Button1);
-    QCOMPARE(nameOf(form->L50), QStringLiteral("не верно"));
-    QCOMPARE(nameOf(form->Label10), QStringLiteral("2..."));
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui.label(50))->role(), QAccessible::StaticText);
+    ui.Button2->click();
+    ui.Button1->click();
+    QCOMPARE(nameOf(ui.label(50)), QStringLiteral("не верно"));
+    QCOMPARE(nameOf(ui.Label10), QStringLiteral("2..."));
 }
 
 void TestForm::errorBoxText_data()
@@ -670,10 +696,10 @@ void TestForm::escapingErrorShowsTheBoxAndKeepsChanges()
 {
     // Only the program writes operand texts; one it cannot read makes the
     // check raise the conversion error half-way.
-    form->Button2Click(form->Button2);
-    form->L13->setText(QStringLiteral("x"));
+    ui.Button2->click();
+    ui.label(13)->setText(QStringLiteral("x"));
     BoxWatcher watcher(Qt::Key_Return);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
     QCOMPARE(watcher.seen.size(), std::size_t(1));
     const SeenBox &box = watcher.seen.front();
     QCOMPARE(box.title, platform::applicationTitle);
@@ -681,11 +707,11 @@ void TestForm::escapingErrorShowsTheBoxAndKeepsChanges()
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, 1);
     // What the handler changed stays changed; rows after the fault are untouched.
-    QVERIFY(form->Button1->isHidden());
-    QVERIFY(!form->Timer1->isActive());
-    QVERIFY(!form->L32->text().isEmpty());
-    QVERIFY(form->L33->text().isEmpty());
-    QVERIFY(form->Label10->text().isEmpty());
+    QVERIFY(ui.Button1->isHidden());
+    QVERIFY(!ui.Timer1->isActive());
+    QVERIFY(!ui.label(32)->text().isEmpty());
+    QVERIFY(ui.label(33)->text().isEmpty());
+    QVERIFY(ui.Label10->text().isEmpty());
     QVERIFY(form->isVisible());
 }
 

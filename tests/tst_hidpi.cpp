@@ -16,6 +16,7 @@ namespace {
 
 constexpr qreal density = 2;
 
+using formtesting::Controls;
 using formtesting::shownForm;
 
 bool isInk(QRgb pixel)
@@ -93,6 +94,7 @@ void TestHiDpi::initTestCase()
 {
     const auto form = shownForm();
     QVERIFY(form);
+    const Controls ui(*form);
     QCOMPARE(form->devicePixelRatioF(), density);
 }
 
@@ -100,6 +102,7 @@ void TestHiDpi::windowIsTwiceTheSize()
 {
     const auto form = shownForm();
     QVERIFY(form);
+    const Controls ui(*form);
     QCOMPARE(form->centralWidget()->size(), QSize(712, 499));
     const QPixmap shot = form->grab();
     QCOMPARE(shot.devicePixelRatio(), density);
@@ -113,10 +116,11 @@ void TestHiDpi::textsStayOnTheirLines()
 {
     const auto form = shownForm();
     QVERIFY(form);
-    form->Button2->click();
+    const Controls ui(*form);
+    ui.Button2->click();
     const QImage shot = form->grab().toImage();
     QCOMPARE(shot.size(), form->size() * density);
-    for (const TForm1::ExampleRow &row : form->exampleRows()) {
+    for (const Controls::Row &row : ui.rows) {
         const QRect label(row.second->mapTo(form.get(), QPoint(0, 0)), row.second->size());
         const QString which = row.second->objectName() + QLatin1Char(' ') + row.second->text();
         QVERIFY2(inkIn(shot, toDevice(label)) > 0, qPrintable(which));
@@ -148,6 +152,7 @@ void TestHiDpi::labelsKeepTheirLogicalPlaces()
     QFETCH(int, maxHeight);
     const auto form = shownForm();
     QVERIFY(form);
+    const Controls ui(*form);
     auto *label = form->findChild<Label *>(name);
     QVERIFY(label);
     QCOMPARE(label->pos(), topLeft);
@@ -175,6 +180,7 @@ void TestHiDpi::picturesAreRenderedAtTheDensity()
     QFETCH(QSize, rendered);
     const auto form = shownForm();
     QVERIFY(form);
+    const Controls ui(*form);
     auto *picture = form->findChild<Picture *>(name);
     QVERIFY(picture);
     QCOMPARE(picture->shownExtent(), shown);
@@ -193,8 +199,9 @@ void TestHiDpi::backdropEdgeIsDrawnAtFullResolution()
 {
     const auto form = shownForm();
     QVERIFY(form);
+    const Controls ui(*form);
     const QRect corner(20, 20, 36, 36);
-    const QPoint page = form->GroupBox->mapTo(form.get(), QPoint(0, 0));
+    const QPoint page = ui.GroupBox->mapTo(form.get(), QPoint(0, 0));
     const QImage shot = form->grab()
                             .toImage()
                             .copy(toDevice(corner.translated(page)))
@@ -225,6 +232,7 @@ void TestHiDpi::picturesAreRenderedOnce()
     // pixmap cache; the pictures must still not be drawn anew on each paint.
     const auto form = shownForm();
     QVERIFY(form);
+    const Controls ui(*form);
     auto *welcome = form->findChild<Picture *>(QStringLiteral("Image2"));
     auto *test = form->findChild<Picture *>(QStringLiteral("Image3"));
     QVERIFY(welcome && test);

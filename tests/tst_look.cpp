@@ -181,7 +181,8 @@ void TestLook::initTestCase()
     const auto form = shownForm();
     QVERIFY(form);
     form->completeLayout();
-    for (QPushButton *button : {form->Button2, form->Button1, form->Button3})
+    const Controls ui(*form);
+    for (QPushButton *button : {ui.Button2, ui.Button1, ui.Button3})
         defaultContrast[button->text()] = textContrast(button);
 }
 
@@ -243,21 +244,23 @@ void TestLook::pageControlsRead()
     const QPalette handed = palette.resolveMask() ? palette : startPalette;
     const auto form = formUnder(palette, style);
     QVERIFY(form);
+    const Controls ui(*form);
 
-    for (QPushButton *button : {form->Button2, form->Button1, form->Button3}) {
+    for (QPushButton *button : {ui.Button2, ui.Button1, ui.Button3}) {
         const double ratio = textContrast(button);
         const QString what = button->text() + QStringLiteral(": %1:1").arg(ratio, 0, 'f', 2);
         // Large bold text, as WCAG counts it, and no worse than by default.
         QVERIFY2(ratio >= 3, qPrintable(what));
         QVERIFY2(ratio >= defaultContrast[button->text()] - 0.01, qPrintable(what));
     }
-    for (QLineEdit *field : {form->Edit1, form->E20, form->E26, form->E29}) {
+    for (QLineEdit *field : {ui.Edit1, ui.field("E20"), ui.field("E26"), ui.field("E29")}) {
         const double ratio = frameContrast(field);
         QVERIFY2(ratio >= 1.5, qPrintable(field->objectName() +
                                           QStringLiteral("'s frame: %1:1").arg(ratio, 0, 'f', 2)));
     }
     // The menus are the desktop's.
-    QCOMPARE(form->MainMenu1->palette().color(QPalette::Window), handed.color(QPalette::Window));
+    QCOMPARE(ui.get<QMenuBar>("MainMenu1")->palette().color(QPalette::Window),
+             handed.color(QPalette::Window));
 }
 
 namespace {

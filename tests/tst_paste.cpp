@@ -87,11 +87,12 @@ void TestPaste::hugeText()
 
     auto form = shownForm();
     QVERIFY(form);
+    const Controls ui(*form);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     const bool nameField = field == QLatin1String("Edit1");
     if (!nameField)
-        form->Button2Click(form->Button2);
+        ui.Button2->click();
     auto *edit = form->findChild<QLineEdit *>(field);
     QVERIFY(edit);
     QTest::mouseClick(edit, Qt::LeftButton);
@@ -173,19 +174,19 @@ void TestPaste::hugeText()
     }
 
     if (nameField)
-        form->Button2Click(form->Button2);
-    const auto &rows = form->exampleRows();
+        ui.Button2->click();
+    const auto &rows = ui.rows;
     for (int k = 0; k < 10; ++k) {
         if (rows[k].answer != edit)
-            rows[k].answer->setText(expectedAnswer(*form, k, u',', u','));
+            rows[k].answer->setText(expectedAnswer(ui, k, u',', u','));
     }
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QCOMPARE(form->Label13->text(), form->Edit1->text());
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
+    QCOMPARE(ui.Label13->text(), ui.Edit1->text());
     for (int k = 0; k < 10; ++k) {
         QCOMPARE(rows[k].mark->text(), rows[k].answer == edit ? QStringLiteral("не верно")
                                                               : QStringLiteral(" Отлично)!!!"));
     }
-    QCOMPARE(form->Label10->text(), nameField ? QStringLiteral("5=)") : QStringLiteral("4"));
+    QCOMPARE(ui.Label10->text(), nameField ? QStringLiteral("5=)") : QStringLiteral("4"));
 }
 
 QTEST_MAIN(TestPaste)

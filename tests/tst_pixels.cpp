@@ -64,7 +64,8 @@ Rendering render(QWidget *widget)
 // The unnamed sign label of the test page with this text at this top.
 Label *signAt(const TForm1 &form, const QString &sign, int top)
 {
-    for (Label *label : form.GroupBox4->findChildren<Label *>(Qt::FindDirectChildrenOnly)) {
+    for (Label *label :
+         Controls(form).GroupBox4->findChildren<Label *>(Qt::FindDirectChildrenOnly)) {
         if (label->objectName().isEmpty() && label->text() == sign && label->y() == top)
             return label;
     }
@@ -90,14 +91,16 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TForm1> form;
+    Controls ui;
 };
 
 void TestPixels::init()
 {
     form = shownForm();
     QVERIFY(form);
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    QVERIFY(form->GroupBox->isHidden());
+    ui = Controls(*form);
+    QTest::mouseClick(ui.Button2, Qt::LeftButton);
+    QVERIFY(ui.GroupBox->isHidden());
 }
 
 void TestPixels::cleanup()
@@ -119,8 +122,8 @@ void TestPixels::signsAtTheDigitsMiddle()
     QFETCH(QString, sign);
     QFETCH(int, rise);
     QFETCH(int, left);
-    const Rendering page = render(form->GroupBox4);
-    for (const TForm1::ExampleRow &row : form->exampleRows()) {
+    const Rendering page = render(ui.GroupBox4);
+    for (const Controls::Row &row : ui.rows) {
         const int top = row.first->y();
         Label *label = signAt(*form, sign, top - rise);
         QVERIFY2(label, qPrintable(QStringLiteral("no sign at %1").arg(top - rise)));
@@ -168,14 +171,15 @@ void TestPixels::separatorDrawn()
     form = std::make_unique<TForm1>(&fixedSeed);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    ui = Controls(*form);
+    QTest::mouseClick(ui.Button2, Qt::LeftButton);
     const QChar separator = QLocale().decimalPoint().front();
     // The pupil's answer and the check's own texts carry it as well.
-    form->exampleRows()[0].answer->setText(form->exampleRows()[0].first->text());
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ui.rows[0].answer->setText(ui.rows[0].first->text());
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
 
-    const Rendering page = render(form->GroupBox4);
-    for (const TForm1::ExampleRow &row : form->exampleRows()) {
+    const Rendering page = render(ui.GroupBox4);
+    for (const Controls::Row &row : ui.rows) {
         for (QWidget *shown :
              {static_cast<QWidget *>(row.first), static_cast<QWidget *>(row.second),
               static_cast<QWidget *>(row.correct), static_cast<QWidget *>(row.answer)}) {
@@ -188,7 +192,7 @@ void TestPixels::separatorDrawn()
             // Inside an edit field's frame, only its text.
             const QRect inner =
                 shown == row.answer ? shown->rect().adjusted(4, 4, -4, -4) : shown->rect();
-            const QRect where(shown->mapTo(form->GroupBox4, inner.topLeft()), inner.size());
+            const QRect where(shown->mapTo(ui.GroupBox4, inner.topLeft()), inner.size());
             const QRect device = page.toDevice(where);
             QList<bool> inked;
             for (int x = device.left(); x <= device.right(); ++x)
@@ -219,7 +223,7 @@ void TestPixels::panels()
 {
     QFETCH(QString, name);
     QFETCH(bool, captioned);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
     auto *panel = form->findChild<QGroupBox *>(name);
     QVERIFY(panel && panel->isVisible());
     const Rendering drawn = render(panel);

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop.h"
+
+#include <QFont>
+#include <QLocale>
+
+#include <ctime>
+
+namespace platform {
+
+void registerFontSubstitutes()
+{
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+QChar regionalDecimalSeparator()
+{
+    const QString separator = QLocale().decimalPoint();
+    if (separator.isEmpty() || separator.front().isSurrogate())
+        return QLatin1Char('.');
+    return separator.front();
+}
+
+std::uint32_t calendarSeconds()
+{
+    return std::uint32_t(std::time(nullptr));
+}
+
+} // namespace platform
