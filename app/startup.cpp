@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
-
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QMessageLogContext>
