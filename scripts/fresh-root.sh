@@ -39,6 +39,11 @@ cannot() {
     exit 1
 }
 
+# Making a root and entering it needs root: through sudo where it asks no
+# password, as apt does for the other scripts.
+if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    exec sudo -n bash "$0" ${if_possible:+--if-possible} "$release"
+fi
 [ "$(id -u)" -eq 0 ] || cannot "making a root and entering it needs root"
 [ "$(uname -s)" = Linux ] || cannot "this is no Linux machine"
 command -v apt-get >/dev/null 2>&1 || cannot "this machine has no apt"
@@ -54,8 +59,12 @@ rm -f "$probe"
 
 install_packages mmdebstrap debian-archive-keyring git
 
-commit="$(git -C "$project_root" rev-parse HEAD)"
-if [ -n "$(git -C "$project_root" status --porcelain --untracked-files=no)" ]; then
+# Under sudo the clone is another user's, which git only reads when told so.
+project_git() {
+    git -c safe.directory="$project_root" -C "$project_root" "$@"
+}
+commit="$(project_git rev-parse HEAD)"
+if [ -n "$(project_git status --porcelain --untracked-files=no)" ]; then
     echo "Note: uncommitted changes are not tested; the root gets commit $commit" >&2
 fi
 
@@ -63,7 +72,7 @@ fi
 # the root: the one test.sh left, or a new one.
 host_deb() {
     local version deb
-    version="$(cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+    version="$(as_caller cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
     deb="$(compgen -G "$project_root/build-package/matematika_${version}_*.deb" | head -n 1 || true)"
     if [ -z "$deb" ]; then
         bash "$project_root/scripts/make-deb.sh" >&2
@@ -172,7 +181,8 @@ install -d -m 1777 "$root/tmp/.X11-unix"
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
 
-git clone --quiet --no-hardlinks "$project_root" "$root/src/matematika"
+git -c safe.directory="$project_root" clone --quiet --no-hardlinks "$project_root" \
+    "$root/src/matematika"
 git -C "$root/src/matematika" checkout --quiet --detach "$commit"
 cp "$package" "$root/tmp/"
 
