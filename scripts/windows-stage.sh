@@ -61,7 +61,7 @@ as_caller env WINEPREFIX="$WINEPREFIX" wine wineboot --init >/dev/null 2>&1
 as_caller env WINEPREFIX="$WINEPREFIX" wineserver --kill >/dev/null 2>&1 || true
 
 echo "== a pupil's road through matematika.exe under Wine"
-as_caller /usr/bin/python3 "$project_root/tests/windows/road.py" --program "$exe" \
+as_caller /usr/bin/python3 "$project_root/tests/windows/wine_road.py" --program "$exe" \
     --answers "$build/host/tests/windows/answers" --work "$build/road" ||
     fail "the road under Wine (screenshots in $build/road)"
 

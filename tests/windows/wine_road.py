@@ -8,7 +8,7 @@ separator is the comma, set in the Wine prefix's registry. Before and after
 the run every file of the prefix, its registry among them, is compared:
 the program writes nothing.
 
-    python3 road.py --program build-windows/matematika.exe \
+    python3 wine_road.py --program build-windows/matematika.exe \
         --answers build-windows/host/tests/windows/answers --work DIR
 """
 
@@ -22,6 +22,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
 
+from road import FOCUS_ROWS, Keyboard  # noqa: E402
 from session import limit_time, wait_until  # noqa: E402
 from PIL import Image, ImageGrab, ImageOps  # noqa: E402
 
@@ -31,8 +32,6 @@ TITLE = "Математика для 5-6 классов"
 PUPIL = "Masha Ivanova"
 CLOCK = "2026-01-05 09:00:00"
 SEED = 1767603600  # CLOCK in seconds since 1970, UTC
-# Tab from «Завершить» visits the answer fields of these rows, then «Проверка».
-FOCUS_ROWS = (1, 2, 3, 4, 5, 6, 10, 9, 8, 7)
 # The grade label, in the window's client area, and the menu bar above it.
 GRADE = (544, 320, 712, 429)
 # The name field and the name label on the card.
@@ -102,6 +101,7 @@ class Road:
                                 WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8", TZ="UTC")
         self.server = None
         self.program = None
+        self.keyboard = Keyboard(self.environment, key_delay_ms=60, type_delay_ms=20)
 
     # ---- The desktop ------------------------------------------------------
 
@@ -129,11 +129,10 @@ class Road:
         return self.run(["xdotool", *command], capture_output=True, text=True).stdout.strip()
 
     def key(self, *keys):
-        for key in keys:
-            self.xdotool("key", "--delay", "60", key)
+        self.keyboard.keys(*keys)
 
     def type(self, text):
-        self.xdotool("type", "--delay", "20", text)
+        self.keyboard.type(text)
 
     # ---- The prefix -------------------------------------------------------
 
