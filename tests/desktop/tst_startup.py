@@ -135,6 +135,26 @@ def display_without_server(program, root):
     place.check_empty()
 
 
+def close_with_keys(session, process):
+    """Alt+F4, which openbox turns into a close request, as a pupil would.
+    On a newly started X server openbox now and then misses the first key
+    chord sent this way (the program then sits idle in its event loop, and a
+    second Alt+F4 closes it), so the keys are sent again, as the pupil would
+    press them again, until the program has ended."""
+    def pressed_and_ended():
+        subprocess.run(["xdotool", "key", "alt+F4"], env=session.env, check=True,
+                       capture_output=True, timeout=PATIENCE)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            return False
+        return True
+    try:
+        wait_until(pressed_and_ended, PATIENCE, "the program to end after Alt+F4")
+    except TimeoutError:
+        pass  # finished() reports it, with what the program wrote
+
+
 def without_buses(program, root, runtime):
     session = Session()
     try:
@@ -149,9 +169,7 @@ def without_buses(program, root, runtime):
         window = program_window(session, process.pid)
         subprocess.run(["xdotool", "windowactivate", "--sync", window], env=session.env,
                        check=True, capture_output=True, timeout=PATIENCE)
-        # Openbox closes the active window on Alt+F4, as a pupil would.
-        subprocess.run(["xdotool", "key", "alt+F4"], env=session.env, check=True,
-                       capture_output=True, timeout=PATIENCE)
+        close_with_keys(session, process)
         code, out, err = finished(process)
         check(code == 0, f"exit code {code} after Alt+F4; the run wrote {err[-3000:]!r}")
         check(out == "" and err == "", f"the run wrote {out!r} and {err!r}")
