@@ -106,6 +106,17 @@ void keepOneAccessibilityBridge()
     setenv("NO_AT_BRIDGE", "1", 1);
 }
 
+// The window draws through no OpenGL of its own. KDE Plasma's platform theme
+// still makes a trial OpenGL context at start, for Qt Quick, which this
+// program does not use; Mesa then writes its shader cache into the pupil's
+// home. Without OpenGL on X the trial fails at once and nothing is written.
+// A choice the user has made stands.
+void keepOffOpenGL()
+{
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 bool xServerAnswers()
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
@@ -186,6 +197,7 @@ void prepare()
     provideRuntimeDirectory();
     avoidStartingABus();
     keepOneAccessibilityBridge();
+    keepOffOpenGL();
     chooseWindowSystem();
     passOn = qInstallMessageHandler(handleMessage);
 }

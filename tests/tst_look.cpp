@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProxyStyle>
@@ -151,6 +152,21 @@ QPalette highContrastPalette()
     return high;
 }
 
+// The palette the style of the moment gives the menu bar of a plain main
+// window, shown as the program's is (Breeze colours it once it is on the
+// screen, and as a header, whose colours follow the window's activation);
+// empty if it never comes on the screen.
+QPalette desktopMenuBarPalette()
+{
+    QMainWindow reference;
+    reference.menuBar()->addMenu(QStringLiteral("Меню"));
+    reference.setCentralWidget(new QWidget);
+    reference.show();
+    if (!QTest::qWaitForWindowExposed(&reference))
+        return {};
+    return reference.menuBar()->palette();
+}
+
 } // namespace
 
 class TestLook : public QObject
@@ -241,7 +257,6 @@ void TestLook::pageControlsRead()
 {
     QFETCH(QPalette, palette);
     QFETCH(QString, style);
-    const QPalette handed = palette.resolveMask() ? palette : startPalette;
     const auto form = formUnder(palette, style);
     QVERIFY(form);
     const Controls ui(*form);
@@ -258,9 +273,12 @@ void TestLook::pageControlsRead()
         QVERIFY2(ratio >= 1.5, qPrintable(field->objectName() +
                                           QStringLiteral("'s frame: %1:1").arg(ratio, 0, 'f', 2)));
     }
-    // The menus are the desktop's.
-    QCOMPARE(ui.get<QMenuBar>("MainMenu1")->palette().color(QPalette::Window),
-             handed.color(QPalette::Window));
+    // The menus are the desktop's: the menu bar has the colours the style
+    // gives any main window's, in an active window and in an inactive one.
+    const QPalette desktops = desktopMenuBarPalette();
+    const QPalette menuBar = ui.get<QMenuBar>("MainMenu1")->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        QCOMPARE(menuBar.color(group, QPalette::Window), desktops.color(group, QPalette::Window));
 }
 
 namespace {

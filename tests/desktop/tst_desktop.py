@@ -232,6 +232,8 @@ class Screen:
                 value = node.name
             elif key == "description":
                 value = node.description
+            elif key == "showing":
+                value = self.atspi.STATE_SHOWING in node.getState().getStates()
             else:
                 raise KeyError(key)
             if value not in (wanted if isinstance(wanted, tuple) else (wanted,)):
@@ -475,7 +477,9 @@ class Run:
     def check_frame(self):
         ui = self.ui
         menu_bar = ui.one("menu bar", role=ui.atspi.ROLE_MENU_BAR)
-        client = ui.one("client area", role=ui.atspi.ROLE_FILLER, name="")
+        # A style may give the window hidden helpers of its own (Breeze adds
+        # one for its splitters), which a screen reader passes over.
+        client = ui.one("client area", role=ui.atspi.ROLE_FILLER, name="", showing=True)
         fx, fy, fw, fh = ui.extents(ui.frame)
         mx, my, mw, mh = ui.extents(menu_bar)
         cx, cy, cw, ch = ui.extents(client)
