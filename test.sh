@@ -13,6 +13,12 @@ test_packages=(xvfb xauth xdotool openbox at-spi2-core python3-pyatspi dbus-x11 
     orca speech-dispatcher x11-xserver-utils weston xwayland qt6-wayland python3-pil valgrind
     qt6-gtk-platformtheme)
 install_packages "${build_packages[@]}" "${test_packages[@]}"
+# KDE Plasma's platform theme for Qt 6, its Breeze style and colour schemes,
+# for the Plasma runs; a release whose theme serves Qt 5 only (Debian 12)
+# skips those runs rather than install a theme no Qt 6 program loads.
+if package_candidate_at_least plasma-integration 6; then
+    install_packages plasma-integration kde-style-breeze
+fi
 # The desktop tests run the program as a Russian pupil's desktop starts it.
 ensure_locale ru_RU.UTF-8
 build_werror

@@ -215,6 +215,14 @@ install_packages() {
     "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Whether apt would install a version of the package at least the one given.
+package_candidate_at_least() {
+    local candidate
+    candidate="$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p')"
+    [ -n "$candidate" ] && [ "$candidate" != "(none)" ] &&
+        dpkg --compare-versions "$candidate" ge "$2"
+}
+
 # Makes a locale such as ru_RU.UTF-8 available the way Debian does: the
 # locales package generates the ones /etc/locale.gen names. Nothing is done
 # where it is there already (also where locales-all provides every locale).
