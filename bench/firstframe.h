@@ -7,6 +7,8 @@
 
 #include <valgrind/callgrind.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 
@@ -54,8 +56,11 @@ private:
         std::printf("first-frame %lld\n", monotonicNanoseconds());
         std::fflush(stdout);
         QApplication::instance()->removeEventFilter(this);
+        // Ends at once: the peak memory the parent reads is the start-up's,
+        // not that of whatever the program goes on to do after its frame,
+        // such as building the covered page.
         if (quitAfterwards)
-            QCoreApplication::quit();
+            _exit(0);
     }
 
     QWidget *window;

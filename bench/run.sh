@@ -78,7 +78,7 @@ for platform in xcb offscreen; do
     printf '%-10s %12s %12s %8s   %12s %12s %8s\n' "$label" "$qt" "$rt" "$(ratio "$qt" "$rt")" \
         "$qm" "$rm" "$(ratio "$qm" "$rm")"
 done
-echo "targets: time <= 1.2, memory <= 1.13"
+echo "targets: time <= 1.1, memory <= 1.1"
 
 echo
 echo "== Instructions to the first frame (callgrind, $callgrind_pairs pairs, medians)"
@@ -93,7 +93,45 @@ for platform in xcb offscreen; do
     label=$platform; [ "$platform" = xcb ] && label=Xvfb
     printf '%-10s %14s %14s %8s\n' "$label" "$iq" "$ir" "$(ratio "$iq" "$ir")"
 done
-echo "target: ratio <= 1.65"
+echo "target: ratio <= 1.45"
+
+echo
+echo "== The uncovering: Enter on «Вперед!!!» until the test page's first frame, beside"
+echo "   the bare window swapping one blank page for another ($pairs alternating pairs for"
+echo "   ms, medians; callgrind, $callgrind_pairs pairs, for instructions)"
+printf '%-10s %10s %10s %9s   %12s %12s %8s\n' platform "quiz ms" "bare ms" ratio quiz bare ratio
+uncover() {
+    local platform=$1
+    shift
+    DISPLAY="$xvfb_display" QT_QPA_PLATFORM=$platform "$@" 2>/dev/null | awk '/^uncovered/ { print $2 }'
+}
+uncover_instructions() {
+    local platform=$1 out="$work/cgu.$RANDOM"
+    shift
+    DISPLAY="$xvfb_display" QT_QPA_PLATFORM=$platform valgrind --tool=callgrind \
+        --collect-atstart=no --callgrind-out-file="$out" "$@" >/dev/null 2>&1
+    awk '/^summary:/ { print $2 }' "$out"
+    rm -f "$out" "$out".*
+}
+for platform in xcb offscreen; do
+    : >"$work/uq"; : >"$work/ur"; : >"$work/uiq"; : >"$work/uir"
+    uncover "$platform" "$bin/bench_uncover" >/dev/null
+    uncover "$platform" "$bin/bench_reference" uncover >/dev/null
+    for _ in $(seq "$pairs"); do
+        uncover "$platform" "$bin/bench_uncover" >>"$work/uq"
+        uncover "$platform" "$bin/bench_reference" uncover >>"$work/ur"
+    done
+    for _ in $(seq "$callgrind_pairs"); do
+        uncover_instructions "$platform" "$bin/bench_uncover" >>"$work/uiq"
+        uncover_instructions "$platform" "$bin/bench_reference" uncover >>"$work/uir"
+    done
+    uq=$(median <"$work/uq"); ur=$(median <"$work/ur")
+    uiq=$(median <"$work/uiq"); uir=$(median <"$work/uir")
+    label=$platform; [ "$platform" = xcb ] && label=Xvfb
+    printf '%-10s %10s %10s %9s   %12s %12s %8s\n' "$label" "$uq" "$ur" "$(ratio "$uq" "$ur")" \
+        "$uiq" "$uir" "$(ratio "$uiq" "$uir")"
+done
+echo "no target: the bare swap is the toolkit's least; the quiz paints about eighty controls"
 
 echo
 echo "== One full-window repaint (callgrind, offscreen, instructions per repaint over 200)"

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "firstframe.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace bench {
+
+// Watches one part of a window and, once any widget of it has been painted,
+// waits for the event loop to come round again, as the first frame does.
+class PartPainted : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PartPainted(QWidget *part) : part(part)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+    bool painted() const { return reported; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!seen && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget == part || part->isAncestorOf(widget)) {
+                seen = true;
+                QMetaObject::invokeMethod(this, &PartPainted::report, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    void report()
+    {
+        reported = true;
+        QApplication::instance()->removeEventFilter(this);
+    }
+
+    QWidget *part;
+    bool seen = false;
+    bool reported = false;
+};
+
+// Lets every event already queued be handled: a zero timer fires only once
+// the loop has nothing else to do.
+inline void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        bool idle = false;
+        QTimer::singleShot(0, [&idle] { idle = true; });
+        while (!idle)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// Presses Enter on a button, as the pupil does, and runs the event loop
+// until `shown` has been painted. Prints the milliseconds and, under
+// callgrind, counts the instructions of exactly that stretch.
+inline void pressUntilPainted(QWidget *button, QWidget *shown)
+{
+    PartPainted frame(shown);
+    const long long start = monotonicNanoseconds();
+    CALLGRIND_TOGGLE_COLLECT;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(button, &press);
+    while (!frame.painted())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    CALLGRIND_TOGGLE_COLLECT;
+    const long long end = monotonicNanoseconds();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(button, &release);
+    std::printf("uncovered %.3f\n", double(end - start) / 1e6);
+    std::fflush(stdout);
+}
+
+} // namespace bench
