@@ -172,8 +172,41 @@ void Label::fitToText()
             runs.back().text += QString::fromUcs4(&c, 1);
         }
     }
+    shape();
     shiftRatio = 0;
     resize(sizeHint());
+}
+
+void Label::shape()
+{
+    shaped.clearLayout();
+    if (!runs.empty() || shown.size() > longText) {
+        shaped.setText(QString());
+        return;
+    }
+    // As QPainter lays out one line of text: line breaks and tabs drawn as
+    // spaces, which count, trailing ones too. An empty label measures one
+    // space, so it stays findable.
+    QString line = shown.isEmpty() ? QStringLiteral(" ") : shown;
+    for (QChar &c : line) {
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+    }
+    shaped.setText(line);
+    shaped.setFont(font());
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    shaped.setTextOption(option);
+    shaped.setCacheEnabled(true);
+    shaped.beginLayout();
+    // As wide as QPainter makes a line that is not to wrap.
+    constexpr qreal unbounded = 0x01000000;
+    QTextLine first = shaped.createLine();
+    first.setLineWidth(unbounded);
+    first.setPosition(QPointF(0, 0));
+    shaped.endLayout();
+    shapedWidth = qCeil(first.naturalTextWidth());
 }
 
 void Label::changeEvent(QEvent *event)
@@ -194,9 +227,25 @@ QSize Label::sizeHint() const
             width += QFontMetricsF(run.font).horizontalAdvance(run.text);
         return {qCeil(width), metrics.height()};
     }
+    if (shaped.lineCount() > 0)
+        return {shapedWidth, metrics.height()};
     // An empty label keeps the size of one space, so it stays findable.
     const QString measured = shown.isEmpty() ? QStringLiteral(" ") : shown;
     return {metrics.boundingRect(QRect(), Qt::TextSingleLine, measured).width(), metrics.height()};
+}
+
+void Label::prepareToPaint()
+{
+    const qreal ratio = devicePixelRatioF();
+    const qreal down = shiftFor(ratio);
+    if (shaped.lineCount() == 0 || shown.isEmpty())
+        return;
+    // The glyph cache belongs to the font and the scale, not to the target:
+    // drawing into a single pixel fills it for every glyph of the text.
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    QPainter painter(&scratch);
+    shaped.draw(&painter, QPointF(0, down));
 }
 
 void Label::paintEvent(QPaintEvent *)
@@ -213,6 +262,11 @@ void Label::paintEvent(QPaintEvent *)
             painter.drawText(origin, run.text);
             origin.rx() += QFontMetricsF(run.font).horizontalAdvance(run.text);
         }
+        return;
+    }
+    if (shaped.lineCount() > 0) {
+        if (!shown.isEmpty())
+            shaped.draw(&painter, QPointF(0, down));
         return;
     }
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;

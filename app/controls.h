@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <memory>
@@ -33,6 +34,11 @@ public:
     // size.
     void alignInkMiddle(const QFont &font, const QString &text, int top);
 
+    // Does now what the label's first paint at its pixel ratio would do:
+    // works out where the text is drawn and has Qt render the text's glyphs
+    // into its glyph cache, so that the paint itself only copies them.
+    void prepareToPaint();
+
     // One line in the label's own font, whatever the text holds: a pasted
     // line break, or a glyph from a taller fallback font, never makes the
     // label taller, and the text is cut at the label's containers.
@@ -47,8 +53,14 @@ private:
     // How far the text is drawn below its usual place, at a pixel ratio.
     qreal shiftFor(qreal devicePixelRatio);
 
+    // Lays the text out once in the label's font: its width is the label's,
+    // and painting draws that same layout instead of laying it out anew.
+    void shape();
+
     QString shown;
     bool hasText = false;
+    QTextLayout shaped;
+    int shapedWidth = 0;
     // The window's faces cover its usual texts, so their fonts skip the
     // search for fallback faces; a text with characters they lack is drawn
     // in runs, each in a font that has its characters.

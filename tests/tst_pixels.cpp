@@ -8,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void separatorDrawn();
     void panels_data();
     void panels();
+    void labelsDrawTheirTextAsQtDoes();
 
 private:
     std::unique_ptr<TForm1> form;
@@ -265,6 +267,48 @@ void TestPixels::panels()
                                 .arg(rows.first)
                                 .arg(rows.last)
                                 .arg(frameTop)));
+    }
+}
+
+// A label lays its text out once, to take its size and to paint it; both
+// must be what Qt's own one-line text drawing gives, pixel for pixel, for
+// every text of the window and for texts a pupil may bring.
+void TestPixels::labelsDrawTheirTextAsQtDoes()
+{
+    ui.Edit1->setText(QStringLiteral("Петя Ivanov  "));
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
+    struct Case {
+        QString text;
+        const Label *look;
+    };
+    std::vector<Case> cases;
+    for (const Label *label : form->findChildren<Label *>())
+        cases.push_back({label->text(), label});
+    for (const QString &text : {QStringLiteral(" two  trailing  "), QStringLiteral("a\tb"),
+                                QStringLiteral("line\nbreak\r"), QString()})
+        cases.push_back({text, ui.Label13});
+
+    QWidget holder;
+    for (const Case &c : cases) {
+        auto *label = new Label(&holder);
+        label->setFont(c.look->font());
+        label->setPalette(c.look->palette());
+        label->setText(c.text);
+        const QString measured = c.text.isEmpty() ? QStringLiteral(" ") : c.text;
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+        QCOMPARE(label->width(),
+                 label->fontMetrics().boundingRect(QRect(), flags, measured).width());
+
+        const QPixmap drawn = label->grab();
+        QPixmap expected(drawn.size());
+        expected.setDevicePixelRatio(drawn.devicePixelRatio());
+        expected.fill(label->palette().color(QPalette::Window));
+        QPainter painter(&expected);
+        painter.setFont(label->font());
+        painter.setPen(label->palette().color(QPalette::WindowText));
+        painter.drawText(QRectF(label->rect()), flags, c.text);
+        painter.end();
+        QVERIFY2(drawn.toImage() == expected.toImage(), qPrintable(c.text));
     }
 }
 
