@@ -44,10 +44,13 @@ constexpr FontSpec Mss(int pixels, unsigned style, Ink ink = Ink::WindowText)
 
 // The layout's face where the machine has it, else its registered substitute,
 // looked up once: a face the machine lacks would otherwise send every style
-// of every font through the search among the fallback faces.
+// of every font through the search among the fallback faces. The installed
+// families are read from the font database Qt has loaded anyway; asking
+// hasFamily would run fontconfig's substitution rules once more for each.
 QString installedFace(const QString &face)
 {
-    return QFontDatabase::hasFamily(face) ? face : QFont::substitute(face);
+    return QFontDatabase::families().contains(face, Qt::CaseInsensitive) ? face
+                                                                         : QFont::substitute(face);
 }
 
 QFont fontOf(const FontSpec &spec)
@@ -153,6 +156,15 @@ constexpr PanelSpec pages[] = {
     {&Form1::GroupBox4, "GroupBox4",  0,   0,  713,  505,  u"Математика 5-6", Tnr(19, BI, Ink::Red)},
     {&Form1::GroupBox,  "GroupBox",   0,   0,  713,  505,  u"Приветствие",    Tnr(13, BI, Ink::Grey)},
 };
+
+constexpr QStringView captionOf(QGroupBox *Form1::*member)
+{
+    for (const PanelSpec &page : pages) {
+        if (page.member == member)
+            return page.caption;
+    }
+    return {};
+}
 
 constexpr PictureSpec welcomeBackdrop{&Form1::Image2, "Image2", 0, 0, 721, 497, Backdrop, true};
 
@@ -349,9 +361,12 @@ void createWindow(Form1 &ui, QMainWindow *window)
         box->setObjectName(QLatin1String(page.name));
         box->setGeometry(page.left, page.top, page.width, page.height);
         applyLook(box, page.font, {QPalette::WindowText, QPalette::Text}, &white);
-        box->setTitle(page.caption.toString());
         ui.*page.member = box;
     }
+    // The test page's caption is set when its page is built: only a screen
+    // reader ever reads it, and measuring it would load a font the first
+    // frame does not show.
+    ui.GroupBox->setTitle(captionOf(&Form1::GroupBox).toString());
     // The welcome page covers the test page; while it does, the test page is
     // not shown at all.
     ui.GroupBox4->hide();
@@ -482,6 +497,7 @@ void Form1::setupWindow(QMainWindow *window)
 
 void Form1::setupTestPage()
 {
+    GroupBox4->setTitle(captionOf(&Form1::GroupBox4).toString());
     for (const PictureSpec &picture : testPictures)
         createPicture(this, pictures, GroupBox4, picture);
     createExampleRows(*this);
