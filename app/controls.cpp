@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls.h"
-#include "drawing.h"
+
+#include "prerendered.h"
 
 #include <QAccessible>
 #include <QHash>
@@ -312,30 +313,36 @@ void PictureSource::reserve(QSize extent)
     const QSize grown = wanted.expandedTo(extent);
     // A control laid out after the first rendering may need more of it.
     if (grown != wanted)
-        rendered = QPixmap();
+        ratio = 0;
     wanted = grown;
 }
 
-const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio)
+const std::vector<PictureSource::Tile> &PictureSource::tilesAt(qreal devicePixelRatio)
 {
-    if (!rendered.isNull() && rendered.devicePixelRatio() == devicePixelRatio)
-        return rendered;
-    Drawing renderer(name);
-    const QSize natural = renderer.defaultSize();
-    const QSize extent =
-        wanted.isEmpty() ? natural : wanted.boundedTo(natural).expandedTo(QSize(1, 1));
-    // Without an alpha channel the raster engine copies the lines instead of
-    // blending every pixel.
-    QImage image((QSizeF(extent) * devicePixelRatio).toSize(),
-                 underlay.alpha() == 255 ? QImage::Format_RGB32
-                                         : QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(underlay);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(natural)));
-    painter.end();
-    rendered = QPixmap::fromImage(std::move(image));
-    return rendered;
+    if (ratio == devicePixelRatio)
+        return tiles;
+    tiles.clear();
+    std::optional<prerendered::Rendering> rendering =
+        prerendered::load(name, wanted, devicePixelRatio, underlay);
+    if (!rendering)
+        rendering = prerendered::atOtherRatio(name, wanted, devicePixelRatio, underlay);
+    for (prerendered::Tile &tile : rendering->tiles) {
+        tiles.push_back(
+            {QPointF(tile.at) / devicePixelRatio, QPixmap::fromImage(std::move(tile.image))});
+    }
+    device = rendering->size;
+    ratio = devicePixelRatio;
+    ++renderCount;
+    return tiles;
+}
+
+QImage PictureSource::composedAt(qreal devicePixelRatio)
+{
+    std::vector<prerendered::Tile> images;
+    for (const Tile &tile : tilesAt(devicePixelRatio)) {
+        images.push_back({(tile.at * devicePixelRatio).toPoint(), tile.pixmap.toImage()});
+    }
+    return prerendered::compose(images, device, devicePixelRatio, underlay);
 }
 
 Picture::Picture(std::shared_ptr<PictureSource> source, QWidget *parent)
@@ -362,7 +369,8 @@ QSize Picture::shownExtent() const
 void Picture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, source->pixmapAt(devicePixelRatioF()));
+    for (const PictureSource::Tile &tile : source->tilesAt(devicePixelRatioF()))
+        painter.drawPixmap(tile.at, tile.pixmap);
 }
 
 std::shared_ptr<PictureSource> PictureCache::source(const QString &resource, const QColor &underlay)

@@ -114,12 +114,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// One SVG drawing rendered into a pixmap at a device pixel ratio, once, and
-// shared by every control that shows it. Only the part that some control can
-// show is rendered: a picture larger than the window is clipped anyway. The
-// pixmap is held here rather than in QPixmapCache, whose default limit a
-// backdrop at ratio 2 already exceeds. A drawing that always lies on one plain
-// colour is rendered onto it, so that painting it is a copy, not a blend.
+// One SVG drawing rendered at a device pixel ratio, once, and shared by
+// every control that shows it. Only the part that some control can show is
+// rendered: a picture larger than the window is clipped anyway. The rendering
+// is held here rather than in QPixmapCache, whose default limit a backdrop at
+// ratio 2 already exceeds. A drawing that always lies on one plain colour is
+// rendered onto it, so that painting it is a copy, not a blend; what the build
+// rendered ahead of time is kept as the tiles that differ from that colour,
+// since the control's container paints the rest in it anyway.
 class PictureSource
 {
 public:
@@ -131,13 +133,25 @@ public:
     // reserves its own when it is laid out, so one rendering serves all and
     // painting needs no geometry of its own.
     void reserve(QSize extent);
-    const QPixmap &pixmapAt(qreal devicePixelRatio);
+
+    struct Tile {
+        QPointF at; // logical pixels
+        QPixmap pixmap;
+    };
+    const std::vector<Tile> &tilesAt(qreal devicePixelRatio);
+    // The rendering on its underlay as one image, as the window shows it.
+    QImage composedAt(qreal devicePixelRatio);
+    // Changes whenever the drawing is rendered anew.
+    int renderings() const { return renderCount; }
 
 private:
     QString name;
     QColor underlay;
-    QPixmap rendered;
+    std::vector<Tile> tiles;
+    QSize device;
+    qreal ratio = 0;
     QSize wanted;
+    int renderCount = 0;
 };
 
 // Draws a picture at its natural size from the top-left corner, clipped to
@@ -149,8 +163,12 @@ class Picture : public QWidget
 public:
     Picture(std::shared_ptr<PictureSource> source, QWidget *parent);
 
-    // The pixmap this control paints at its current device pixel ratio.
-    QPixmap renderedPixmap() const { return source->pixmapAt(devicePixelRatioF()); }
+    // What this control paints at its current device pixel ratio, as one
+    // image, and how often its drawing has been rendered.
+    QImage renderedImage() const { return source->composedAt(devicePixelRatioF()); }
+    int renderings() const { return source->renderings(); }
+    // Renders the drawing now, if it has not been, rather than at the first paint.
+    void prepareToPaint() const { source->tilesAt(devicePixelRatioF()); }
     // The part of the control its containers leave inside the window.
     QSize shownExtent() const;
     // Called once the control and its containers have their geometry.

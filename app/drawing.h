@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The kind of drawing the window's pictures and icon are shown from: the SVG
-// files themselves where Qt has its SVG module, else bitmaps the build drew
-// from the same files (the Windows build, whose static Qt has no SVG module).
+// What the program icon is drawn from: the SVG file itself where Qt has its
+// SVG module, else bitmaps the build drew from the same file (the Windows
+// build, whose static Qt has no SVG module). The pictures are prerendered
+// for both (prerendered.h).
 
 #ifdef MATEMATIKA_BITMAP_DRAWINGS
 #include "bitmapdrawing.h"

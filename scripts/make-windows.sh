@@ -31,10 +31,10 @@ qt="$(static_qt)"
 build="$project_root/build-windows"
 check_build_dir "$build" || exit 1
 
-# The helper that draws the window's bitmaps runs here, so it is built for
+# The helper that renders the window's drawings runs here, so it is built for
 # this machine, with Debian's Qt and its SVG module.
 # So is, for the tests, the one that says what the road under Wine expects.
-host_targets=(bitmaprender)
+host_targets=(prerender)
 [ "$testing" = ON ] && host_targets+=(answers)
 as_caller cmake -S "$project_root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
@@ -55,7 +55,7 @@ as_caller cmake -S "$project_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Relea
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project_root/cmake/windows-toolchain.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DMATEMATIKA_BITMAPRENDER="$build/host/packaging/bitmaprender" \
+    -DMATEMATIKA_PRERENDER="$build/host/tools/prerender" \
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${emulator[@]}"
 as_caller cmake --build "$build" --parallel "${MATEMATIKA_JOBS:-$(nproc)}"
 # The debugging symbols are of no use to a teacher and triple the file.

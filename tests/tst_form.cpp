@@ -583,7 +583,7 @@ void TestForm::testPageAfterFirstFrame()
     // page to its edges as well.
     shown.Button2->click();
     QTRY_VERIFY(shown.Image3->isVisible());
-    const QSize rendered = shown.Image3->renderedPixmap().deviceIndependentSize().toSize();
+    const QSize rendered = shown.Image3->renderedImage().deviceIndependentSize().toSize();
     QVERIFY(rendered.width() >= shown.Image3->shownExtent().width());
     QVERIFY(rendered.height() >= shown.Image3->shownExtent().height());
 }

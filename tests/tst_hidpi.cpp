@@ -184,10 +184,10 @@ void TestHiDpi::picturesAreRenderedAtTheDensity()
     auto *picture = form->findChild<Picture *>(name);
     QVERIFY(picture);
     QCOMPARE(picture->shownExtent(), shown);
-    const QPixmap pixmap = picture->renderedPixmap();
-    QCOMPARE(pixmap.devicePixelRatio(), density);
-    QCOMPARE(pixmap.size(), rendered * density);
-    QCOMPARE(pixmap.deviceIndependentSize().toSize(), rendered);
+    const QImage image = picture->renderedImage();
+    QCOMPARE(image.devicePixelRatio(), density);
+    QCOMPARE(image.size(), rendered * density);
+    QCOMPARE(image.deviceIndependentSize().toSize(), rendered);
 }
 
 // The backdrop's white field meets the dark border in a slanted edge at the
@@ -236,10 +236,12 @@ void TestHiDpi::picturesAreRenderedOnce()
     auto *welcome = form->findChild<Picture *>(QStringLiteral("Image2"));
     auto *test = form->findChild<Picture *>(QStringLiteral("Image3"));
     QVERIFY(welcome && test);
-    const qint64 first = welcome->renderedPixmap().cacheKey();
     form->repaint();
-    QCOMPARE(welcome->renderedPixmap().cacheKey(), first);
-    QCOMPARE(test->renderedPixmap().cacheKey(), first);
+    const int first = welcome->renderings();
+    QVERIFY(first > 0);
+    form->repaint();
+    QCOMPARE(welcome->renderings(), first);
+    QCOMPARE(test->renderings(), first);
 }
 
 QTEST_MAIN(TestHiDpi)

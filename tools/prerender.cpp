@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Build-time helper: renders the window's SVG drawings ahead of time, exactly
+// as the window would, so that the program decodes them at start-up instead
+// of parsing and rendering them, and a build whose Qt has no SVG module shows
+// them all the same.
+//
+//     prerender picture <drawing.svg> <output> <percent> <underlay> [<width>x<height>]
+//         the drawing, or the part of it from its top-left corner that the
+//         window shows, at a device pixel ratio of percent / 100 onto a plain
+//         colour (#rrggbb or "transparent"), coded for the program's resources
+//     prerender icon <drawing.svg> <folder> <side>...
+//         the drawing filling squares of these sides, as <side>x<side>.png
+//     prerender ico <output.ico> <square.png>...
+//         the PNGs, each at most 256 pixels wide, as one Windows icon file
+
+#include "prerendered.h"
+#include "svgpictures.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStringList>
+#include <QSvgRenderer>
+#include <QtEndian>
+#include <QTextStream>
+
+#include <charconv>
+#include <optional>
+
+namespace {
+
+constexpr int maximumSide = 16384;
+constexpr int maximumPercent = 1600;
+
+QTextStream &errors()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+std::optional<int> parseWhole(const QString &text, int largest)
+{
+    const QByteArray bytes = text.toLatin1();
+    int value = 0;
+    const auto [end, error] = std::from_chars(bytes.cbegin(), bytes.cend(), value);
+    if (error != std::errc() || end != bytes.cend() || value < 1 || value > largest)
+        return std::nullopt;
+    return value;
+}
+
+int renderPicture(const QStringList &arguments)
+{
+    if (arguments.size() != 4 && arguments.size() != 5)
+        return -1;
+    const QString &input = arguments[0];
+    const QString &output = arguments[1];
+    const std::optional<int> percent = parseWhole(arguments[2], maximumPercent);
+    const QColor underlay(arguments[3]);
+    QSize extent;
+    if (arguments.size() == 5) {
+        const QStringList sides = arguments[4].split(QLatin1Char('x'));
+        std::optional<int> width, height;
+        if (sides.size() == 2) {
+            width = parseWhole(sides[0], maximumSide);
+            height = parseWhole(sides[1], maximumSide);
+        }
+        if (!width || !height) {
+            errors() << "prerender: the size must read like 712x499\n";
+            return 2;
+        }
+        extent = QSize(*width, *height);
+    }
+    if (!percent || !underlay.isValid()) {
+        errors() << "prerender: the percentage is a whole number from 1 to " << maximumPercent
+                 << " and the underlay a colour\n";
+        return 2;
+    }
+    QSvgRenderer drawing(input);
+    if (!drawing.isValid()) {
+        errors() << "prerender: cannot read " << input << "\n";
+        return 1;
+    }
+    const QImage image = prerendered::render(drawing, extent, *percent / 100.0, underlay);
+    const QSize shown = prerendered::shownPart(extent, drawing.defaultSize());
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(prerendered::encode(image, shown, drawing.defaultSize(), underlay)) < 0 ||
+        !file.commit()) {
+        errors() << "prerender: cannot write " << output << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+// As the window draws its icon: the drawing filling the square, smoothed.
+int renderIcons(const QStringList &arguments)
+{
+    if (arguments.size() < 3)
+        return -1;
+    QSvgRenderer renderer(arguments[0]);
+    if (!renderer.isValid()) {
+        errors() << "prerender: cannot read " << arguments[0] << "\n";
+        return 1;
+    }
+    const QString &folder = arguments[1];
+    if (!QDir().mkpath(folder)) {
+        errors() << "prerender: cannot create " << folder << "\n";
+        return 1;
+    }
+    for (const QString &text : arguments.mid(2)) {
+        const std::optional<int> side = parseWhole(text, maximumSide);
+        if (!side) {
+            errors() << "prerender: a side is a whole number from 1 to " << maximumSide << ": "
+                     << text << "\n";
+            return 2;
+        }
+        QImage image(*side, *side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(image.rect()));
+        painter.end();
+        const QString name = QStringLiteral("%1/%2x%2.png").arg(folder).arg(*side);
+        if (!image.save(name, "PNG")) {
+            errors() << "prerender: cannot write " << name << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// An icon file whose entries are whole PNG files, as Windows reads them
+// since Vista: a directory of 16-byte entries, then the images.
+int packIcon(const QStringList &arguments)
+{
+    if (arguments.size() < 2)
+        return -1;
+    const QString &output = arguments[0];
+    const QStringList inputs = arguments.mid(1);
+    constexpr int headerSize = 6;
+    constexpr int entrySize = 16;
+    constexpr int largestSide = 256;
+    QByteArray directory;
+    QByteArray images;
+    auto offset = quint32(headerSize + entrySize * inputs.size());
+    for (const QString &input : inputs) {
+        QFile file(input);
+        if (!file.open(QIODevice::ReadOnly)) {
+            errors() << "prerender: cannot read " << input << "\n";
+            return 1;
+        }
+        const QByteArray png = file.readAll();
+        const QImage image = QImage::fromData(png, "PNG");
+        if (image.isNull() || image.width() != image.height() || image.width() > largestSide) {
+            errors() << "prerender: " << input << " is not a square PNG of at most " << largestSide
+                     << " pixels\n";
+            return 1;
+        }
+        char entry[entrySize] = {};
+        // 0 stands for 256 in the one-byte width and height.
+        entry[0] = char(image.width() % largestSide);
+        entry[1] = char(image.height() % largestSide);
+        qToLittleEndian<quint16>(1, entry + 4);  // colour planes
+        qToLittleEndian<quint16>(32, entry + 6); // bits per pixel
+        qToLittleEndian<quint32>(quint32(png.size()), entry + 8);
+        qToLittleEndian<quint32>(offset, entry + 12);
+        directory.append(entry, entrySize);
+        images.append(png);
+        offset += quint32(png.size());
+    }
+    char header[headerSize] = {};
+    qToLittleEndian<quint16>(1, header + 2); // an icon, not a cursor
+    qToLittleEndian<quint16>(quint16(inputs.size()), header + 4);
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly) || file.write(header, headerSize) != headerSize ||
+        file.write(directory) != directory.size() || file.write(images) != images.size() ||
+        !file.commit()) {
+        errors() << "prerender: cannot write " << output << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString mode = arguments.isEmpty() ? QString() : arguments.takeFirst();
+    int status = -1;
+    if (mode == QLatin1String("picture"))
+        status = renderPicture(arguments);
+    else if (mode == QLatin1String("icon"))
+        status = renderIcons(arguments);
+    else if (mode == QLatin1String("ico"))
+        status = packIcon(arguments);
+    if (status >= 0)
+        return status;
+    errors() << "usage: prerender picture <drawing.svg> <output> <percent> "
+                "<#rrggbb|transparent> [<width>x<height>]\n"
+                "       prerender icon <drawing.svg> <folder> <side>...\n"
+                "       prerender ico <output.ico> <square.png>...\n";
+    return 2;
+}
