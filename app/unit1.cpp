@@ -75,6 +75,18 @@ void TForm1::completeLayout()
     connectTestPageHandlers();
     guardFields();
     platform::runGuarded(this, [this] { FormCreate(this); });
+    prepareTestPageToPaint();
+}
+
+void TForm1::prepareTestPageToPaint()
+{
+    // Built after the first frame, the covered page readies its texts and
+    // pictures while the pupil reads the welcome page, rather than at the
+    // moment the pupil uncovers it.
+    for (Label *label : ui->GroupBox4->findChildren<Label *>())
+        label->prepareToPaint();
+    for (const Picture *picture : ui->GroupBox4->findChildren<Picture *>())
+        picture->prepareToPaint();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

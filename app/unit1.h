@@ -54,6 +54,7 @@ private:
     void connectWindowHandlers();
     void connectTestPageHandlers();
     void guardFields();
+    void prepareTestPageToPaint();
 
     template <class Signal, class Sender>
     void on(Sender *sender, Signal signal, void (TForm1::*handler)(QObject *));
