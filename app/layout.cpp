@@ -9,6 +9,7 @@
 #include "layoutfaces.h"
 #include "pagelook.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QLayout>
 #include <QMainWindow>
@@ -49,8 +50,8 @@ constexpr FontSpec Mss(int pixels, unsigned style, Ink ink = Ink::WindowText)
 // hasFamily would run fontconfig's substitution rules once more for each.
 QString installedFace(const QString &face)
 {
-    return QFontDatabase::families().contains(face, Qt::CaseInsensitive) ? face
-                                                                         : QFont::substitute(face);
+    static const QStringList installed = QFontDatabase::families();
+    return installed.contains(face, Qt::CaseInsensitive) ? face : QFont::substitute(face);
 }
 
 QFont fontOf(const FontSpec &spec)
@@ -321,16 +322,30 @@ QGroupBox *createPanel(Form1 *form, QWidget *parent, const PanelSpec &spec)
     return panel;
 }
 
+// The page's font, which has no fallback faces: an edit switches to one that
+// has them only once its text holds a character the face lacks.
+void givePageFontToFields(QWidget *page)
+{
+    for (auto *edit : page->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+        edit->setFont(page->font());
+        drawEveryCharacter(edit);
+    }
+}
+
 QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
 {
-    auto *edit = new QLineEdit(parent);
+    // Until it is given the page's font (givePageFontToFields) the field
+    // keeps the application's, which the window has loaded anyway: a new
+    // field lays its empty text out at once, and in the page's font that
+    // would load a font the first frame does not draw with.
+    auto *edit = new QLineEdit;
+    QFont standIn = QApplication::font();
+    standIn.setResolveMask(QFont::AllPropertiesResolved);
+    edit->setFont(standIn);
+    edit->setParent(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(geometry);
     editfield::limitLength(edit);
-    // The page's font, which has no fallback faces: an edit switches to one
-    // that has them only once its text holds a character the face lacks.
-    edit->setFont(parent->font());
-    drawEveryCharacter(edit);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, white);
     palette.setColor(QPalette::Text, parent->palette().color(QPalette::WindowText));
@@ -363,10 +378,9 @@ void createWindow(Form1 &ui, QMainWindow *window)
         applyLook(box, page.font, {QPalette::WindowText, QPalette::Text}, &white);
         ui.*page.member = box;
     }
-    // The test page's caption is set when its page is built: only a screen
-    // reader ever reads it, and measuring it would load a font the first
-    // frame does not show.
-    ui.GroupBox->setTitle(captionOf(&Form1::GroupBox).toString());
+    // The pages' captions are set after the first frame (finishWelcomePage,
+    // setupTestPage): they are never seen, and measuring them would load a
+    // font the first frame does not show.
     // The welcome page covers the test page; while it does, the test page is
     // not shown at all.
     ui.GroupBox4->hide();
@@ -495,6 +509,12 @@ void Form1::setupWindow(QMainWindow *window)
     Button2->setFocus();
 }
 
+void Form1::finishWelcomePage()
+{
+    GroupBox->setTitle(captionOf(&Form1::GroupBox).toString());
+    givePageFontToFields(GroupBox);
+}
+
 void Form1::setupTestPage()
 {
     GroupBox4->setTitle(captionOf(&Form1::GroupBox4).toString());
@@ -519,6 +539,7 @@ void Form1::setupTestPage()
             createEdit(GroupBox4, row.answerName,
                        {columns.answerLeft, row.top, columns.answerWidth, columns.answerHeight});
     }
+    givePageFontToFields(GroupBox4);
     createButton(this, GroupBox4, checkButton);
     setFocusOrder(*this);
 }

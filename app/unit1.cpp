@@ -70,6 +70,7 @@ void TForm1::completeLayout()
         return;
     layoutComplete = true;
     qApp->removeEventFilter(this);
+    ui->finishWelcomePage();
     ui->setupTestPage();
     describeForAccessibility();
     connectTestPageHandlers();
