@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace prerendered {
 namespace {
@@ -36,6 +37,20 @@ enum TileHeader : int { TileX, TileY, TileWidth, TileHeight, TileWords };
 // it, so that at whole ratios they stand on whole logical pixels.
 constexpr int band = 16;
 constexpr quint32 ratioUnit = 1000;
+
+// Long runs of one colour, such as a plain field, are filled by copying what
+// is filled already, in ever larger blocks: far fewer steps than one a pixel.
+void fillRun(quint32 *to, int count, quint32 pixel)
+{
+    constexpr int shortRun = 32;
+    const int first = std::min(count, shortRun);
+    std::fill_n(to, first, pixel);
+    for (int done = first; done < count;) {
+        const int block = std::min(done, count - done);
+        std::memcpy(to + done, to, std::size_t(block) * sizeof(quint32));
+        done += block;
+    }
+}
 
 } // namespace
 
@@ -73,7 +88,8 @@ std::vector<Tile> tilesOf(const QImage &image, const QColor &underlay)
     const quint32 blank = formatFor(underlay) == QImage::Format_RGB32
                               ? underlay.rgb()
                               : qPremultiply(underlay.rgba());
-    std::vector<Tile> tiles;
+    // The part of each band that differs from the underlay, on whole tiles.
+    std::vector<QRect> areas;
     for (int top = 0; top < same.height(); top += band) {
         const int rows = std::min(band, same.height() - top);
         int left = same.width(), right = -1;
@@ -90,9 +106,23 @@ std::vector<Tile> tilesOf(const QImage &image, const QColor &underlay)
             continue;
         left = left / band * band;
         right = std::min(same.width(), (right / band + 1) * band);
-        QImage tile = same.copy(left, top, right - left, rows);
+        const QRect area(left, top, right - left, rows);
+        // A band joins the one above when that widens neither by more than a
+        // tile: each tile costs a draw of its own, a few more pixels little.
+        if (!areas.empty() && areas.back().bottom() + 1 == top) {
+            const QRect joined = areas.back() | area;
+            if (joined.width() <= std::min(areas.back().width(), area.width()) + band) {
+                areas.back() = joined;
+                continue;
+            }
+        }
+        areas.push_back(area);
+    }
+    std::vector<Tile> tiles;
+    for (const QRect &area : areas) {
+        QImage tile = same.copy(area);
         tile.setDevicePixelRatio(image.devicePixelRatio());
-        tiles.push_back({QPoint(left, top), std::move(tile)});
+        tiles.push_back({area.topLeft(), std::move(tile)});
     }
     return tiles;
 }
@@ -221,13 +251,17 @@ std::optional<Rendering> load(const QString &drawing, QSize extent, qreal ratio,
         // Only the part of the tile inside the part asked for is kept.
         const QRect kept = area & QRect(QPoint(), device);
         QImage tile;
+        uchar *pixels = nullptr;
+        qsizetype stride = 0;
         if (!kept.isEmpty()) {
             tile = QImage(kept.size(), formatFor(underlay));
             tile.setDevicePixelRatio(ratio);
+            pixels = tile.bits();
+            stride = tile.bytesPerLine();
         }
         for (int y = 0; y < area.height(); ++y) {
             quint32 *line =
-                y < kept.height() ? reinterpret_cast<quint32 *>(tile.scanLine(y)) : nullptr;
+                y < kept.height() ? reinterpret_cast<quint32 *>(pixels + y * stride) : nullptr;
             int x = 0;
             while (x < area.width()) {
                 if (!left(1))
@@ -239,13 +273,13 @@ std::optional<Rendering> load(const QString &drawing, QSize extent, qreal ratio,
                     return {};
                 const int count = line ? std::clamp(kept.width() - x, 0, length) : 0;
                 if (run & literal) {
-                    for (int k = 0; k < count; ++k)
-                        line[x + k] = qFromLittleEndian<quint32>(word + k * sizeof(quint32));
+                    if (count > 0)
+                        qFromLittleEndian<quint32>(word, count, line + x);
                     word += words * qint64(sizeof(quint32));
                 } else {
                     const quint32 pixel = next();
                     if (count > 0)
-                        std::fill_n(line + x, count, pixel);
+                        fillRun(line + x, count, pixel);
                 }
                 x += length;
             }
