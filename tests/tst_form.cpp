@@ -40,6 +40,7 @@ private Q_SLOTS:
     void focusOrder_data();
     void focusOrder();
     void testPageAfterFirstFrame();
+    void firstFrameAsFinished();
     void inputBeforeTheFirstFrame();
     void enterInAFieldPressesNothing();
     void finishWarnsThenCloses_data();
@@ -586,6 +587,20 @@ void TestForm::testPageAfterFirstFrame()
     const QSize rendered = shown.Image3->renderedImage().deviceIndependentSize().toSize();
     QVERIFY(rendered.width() >= shown.Image3->shownExtent().width());
     QVERIFY(rendered.height() >= shown.Image3->shownExtent().height());
+}
+
+void TestForm::firstFrameAsFinished()
+{
+    // What the window sets only after its first frame (the covered page, the
+    // welcome page's caption, its name field's font) changes nothing on the
+    // welcome page.
+    TForm1 deferred(&fixedSeed, TForm1::TestPageBuild::AfterFirstFrame);
+    const Controls early(deferred);
+    const QImage first = early.GroupBox->grab().toImage();
+    QVERIFY(!deferred.isLayoutComplete());
+    deferred.completeLayout();
+    QCOMPARE(early.GroupBox->grab().toImage(), first);
+    QCOMPARE(early.Edit1->font(), early.GroupBox->font());
 }
 
 void TestForm::inputBeforeTheFirstFrame()
