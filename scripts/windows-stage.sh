@@ -30,7 +30,7 @@ headers="$(x86_64-w64-mingw32-objdump -p "$exe")"
 grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" ||
     fail "matematika.exe is not a window program: Windows would open a console beside it"
 # Windows' own libraries only: nothing that would have to lie beside the file.
-system_dlls='^(advapi32|authz|comdlg32|d3d9|d3d11|d3d12|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt|netapi32|ole32|oleaut32|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+)\.dll$'
+system_dlls='^(advapi32|authz|comdlg32|d3d9|d3d11|d3d12|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt|netapi32|ole32|oleaut32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+)\.dll$'
 while read -r dll; do
     grep -Eqi "$system_dlls" <<<"$dll" || fail "matematika.exe needs $dll, which Windows does not have"
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")

@@ -265,7 +265,7 @@ class Road:
         # window program starts: Notepad starts first, on the same fixed
         # day, so that only what the quiz writes is left to be seen.
         self.start_wineserver()
-        notepad = subprocess.Popen(["wine", "notepad"], env=self.clocked(),
+        notepad = subprocess.Popen(["wine", "notepad"], env=self.clocked(running=True),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         found = wait_until(lambda: self.window(r".* - Notepad"), PATIENCE, "Notepad's window")
         self.xdotool("windowfocus", "--sync", found)
@@ -286,11 +286,15 @@ class Road:
 
     # ---- The window -------------------------------------------------------
 
-    def clocked(self):
+    def clocked(self, running=False):
         # Only the calendar is fixed: timers and waits run on the real
         # monotonic clock, and files keep their real times, by which Wine
-        # decides whether the prefix needs updating.
-        return dict(self.environment, FAKETIME=CLOCK, FAKETIME_DONT_FAKE_MONOTONIC="1",
+        # decides whether the prefix needs updating. The quiz's clock stands
+        # still, so that it draws the examples of CLOCK however long it
+        # takes to start; Wine 10's Notepad divides by the time it has run,
+        # and gets a clock that starts at CLOCK and runs.
+        clock = "@" + CLOCK if running else CLOCK
+        return dict(self.environment, FAKETIME=clock, FAKETIME_DONT_FAKE_MONOTONIC="1",
                     NO_FAKE_STAT="1", LD_PRELOAD=FAKETIME)
 
     def start_program(self, name):
