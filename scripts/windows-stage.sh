@@ -57,7 +57,7 @@ echo "== the test suites under Wine"
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 as_caller env WINEPREFIX="$WINEPREFIX" wine wineboot --init >/dev/null 2>&1
 (cd "$build" && as_caller env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
-    ctest --output-on-failure --parallel "$(nproc)") || fail "the test suites under Wine"
+    ctest --output-on-failure --parallel "${MATEMATIKA_JOBS:-$(nproc)}") || fail "the test suites under Wine"
 as_caller env WINEPREFIX="$WINEPREFIX" wineserver --kill >/dev/null 2>&1 || true
 
 echo "== a pupil's road through matematika.exe under Wine"

@@ -89,10 +89,11 @@ def read_text(path):
 def registry_content(path):
     """The keys and values of a registry file, without the times at which
     Wine last wrote each key: Wine writes the display's keys anew whenever a
-    window program starts, with the same values."""
+    window program starts, with the same values but for the moment, to the
+    fraction of a second, that dates its display adapter (its day stays)."""
     lines = []
     for line in read_text(path).splitlines(True):
-        if line.startswith("#time="):
+        if line.startswith(("#time=", '"DriverDateData"=')):
             continue
         if line.startswith("["):
             line = re.sub(r"\] \d+$", "]", line.rstrip("\n")) + "\n"
@@ -262,8 +263,8 @@ class Road:
                   "/t", "REG_SZ", "/d", ",", "/f")
         self.run(["wineserver", "--wait"])
         # Wine registers its display adapter, dated with the day, whenever a
-        # window program starts: Notepad starts first, on the same fixed
-        # day, so that only what the quiz writes is left to be seen.
+        # window program starts: Notepad starts first, on the same day, so
+        # that only what the quiz writes is left to be seen.
         self.start_wineserver()
         notepad = subprocess.Popen(["wine", "notepad"], env=self.clocked(running=True),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
