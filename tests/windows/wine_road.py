@@ -90,11 +90,15 @@ def registry_content(path):
     """The keys and values of a registry file, without the times at which
     Wine last wrote each key: Wine writes the display's keys anew whenever a
     window program starts, with the same values but for the moment, to the
-    fraction of a second, that dates its display adapter (its day stays)."""
+    fraction of a second, that dates its display adapter (its day stays),
+    and, in Wine 10, the case of its monitor's device name, which Windows
+    compares regardless of case."""
     lines = []
     for line in read_text(path).splitlines(True):
         if line.startswith(("#time=", '"DriverDateData"=')):
             continue
+        if line.startswith('"DeviceInstance"='):
+            line = line.lower()
         if line.startswith("["):
             line = re.sub(r"\] \d+$", "]", line.rstrip("\n")) + "\n"
         lines.append(line)
@@ -266,7 +270,7 @@ class Road:
         # window program starts: Notepad starts first, on the same day, so
         # that only what the quiz writes is left to be seen.
         self.start_wineserver()
-        notepad = subprocess.Popen(["wine", "notepad"], env=self.clocked(running=True),
+        notepad = subprocess.Popen(["wine", "notepad"], env=self.clocked(),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         found = wait_until(lambda: self.window(r".* - Notepad"), PATIENCE, "Notepad's window")
         self.xdotool("windowfocus", "--sync", found)
@@ -287,16 +291,16 @@ class Road:
 
     # ---- The window -------------------------------------------------------
 
-    def clocked(self, running=False):
+    def clocked(self):
         # Only the calendar is fixed: timers and waits run on the real
         # monotonic clock, and files keep their real times, by which Wine
-        # decides whether the prefix needs updating. The quiz's clock stands
-        # still, so that it draws the examples of CLOCK however long it
-        # takes to start; Wine 10's Notepad divides by the time it has run,
-        # and gets a clock that starts at CLOCK and runs.
-        clock = "@" + CLOCK if running else CLOCK
-        return dict(self.environment, FAKETIME=clock, FAKETIME_DONT_FAKE_MONOTONIC="1",
-                    NO_FAKE_STAT="1", LD_PRELOAD=FAKETIME)
+        # decides whether the prefix needs updating. The calendar starts at
+        # CLOCK and runs a thousand times slower than time, so that the quiz
+        # draws the examples of CLOCK's second however long it takes to
+        # start; it does run, for Wine 10's own programs divide by the time
+        # they have run.
+        return dict(self.environment, FAKETIME=f"@{CLOCK} x0.001",
+                    FAKETIME_DONT_FAKE_MONOTONIC="1", NO_FAKE_STAT="1", LD_PRELOAD=FAKETIME)
 
     def start_program(self, name):
         self.start_wineserver()
