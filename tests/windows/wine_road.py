@@ -153,8 +153,8 @@ def text_measure(page, scale):
 
 
 class X11:
-    """Just enough of Xlib to send a window what a window manager sends when
-    its close box is pressed."""
+    """Just enough of Xlib to keep keys from repeating and to send a window
+    what a window manager sends when its close box is pressed."""
 
     class ClientMessage(ctypes.Structure):
         # Padded to the size of XEvent, all of which XSendEvent reads.
@@ -174,8 +174,13 @@ class X11:
                                         ctypes.c_long, ctypes.c_void_p]
         self.lib.XFlush.argtypes = [ctypes.c_void_p]
         self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.lib.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
         self.display = self.lib.XOpenDisplay(display.encode())
         check(self.display, f"cannot open the X display {display}")
+        # On a loaded machine xdotool may hold a key longer than the delay
+        # after which the X server repeats it, and Wine then types it again.
+        self.lib.XAutoRepeatOff(self.display)
+        self.lib.XFlush(self.display)
 
     def close_box(self, window):
         protocols = self.lib.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
@@ -270,7 +275,7 @@ class Road:
         # window program starts: Notepad starts first, on the same day, so
         # that only what the quiz writes is left to be seen.
         self.start_wineserver()
-        notepad = subprocess.Popen(["wine", "notepad"], env=self.clocked(),
+        notepad = subprocess.Popen(["wine", "notepad"], env=self.clocked(running=True),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         found = wait_until(lambda: self.window(r".* - Notepad"), PATIENCE, "Notepad's window")
         self.xdotool("windowfocus", "--sync", found)
@@ -291,16 +296,29 @@ class Road:
 
     # ---- The window -------------------------------------------------------
 
-    def clocked(self):
+    def clocked(self, running=False):
         # Only the calendar is fixed: timers and waits run on the real
         # monotonic clock, and files keep their real times, by which Wine
-        # decides whether the prefix needs updating. The calendar starts at
-        # CLOCK and runs a thousand times slower than time, so that the quiz
-        # draws the examples of CLOCK's second however long it takes to
-        # start; it does run, for Wine 10's own programs divide by the time
-        # they have run.
-        return dict(self.environment, FAKETIME=f"@{CLOCK} x0.001",
-                    FAKETIME_DONT_FAKE_MONOTONIC="1", NO_FAKE_STAT="1", LD_PRELOAD=FAKETIME)
+        # decides whether the prefix needs updating. Notepad only has to see
+        # the day: its calendar starts at CLOCK and runs. The quiz has to
+        # draw the examples of CLOCK's second however long it takes to
+        # start: its calendar stands still where Wine allows (Wine 8 then
+        # takes every key), and runs a thousand times slower than time where
+        # Wine's own programs divide by the time they have run (Wine 9 on).
+        if running:
+            clock = "@" + CLOCK
+        elif self.wine_version() >= 9:
+            clock = f"@{CLOCK} x0.001"
+        else:
+            clock = CLOCK
+        return dict(self.environment, FAKETIME=clock, FAKETIME_DONT_FAKE_MONOTONIC="1",
+                    NO_FAKE_STAT="1", LD_PRELOAD=FAKETIME)
+
+    def wine_version(self):
+        text = self.run(["wine", "--version"], capture_output=True, text=True).stdout
+        found = re.match(r"wine-(\d+)\.", text)
+        check(found, f"wine --version says {text!r}")
+        return int(found.group(1))
 
     def start_program(self, name):
         self.start_wineserver()
