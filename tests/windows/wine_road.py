@@ -321,13 +321,18 @@ class Road:
         return int(found.group(1))
 
     def start_program(self, name):
+        # The pointer away from every button, which it would light up.
+        self.xdotool("mousemove", "0", "0")
         self.start_wineserver()
         self.log = open(os.path.join(self.work, name + ".log"), "w")
         self.program = subprocess.Popen(["wine", self.arguments.program], env=self.clocked(),
                                         stdout=self.log, stderr=subprocess.STDOUT)
         self.window_id = wait_until(lambda: self.window(TITLE), PATIENCE,
                                     f"a window named «{TITLE}»")
-        return wait_until(lambda: self.shown_page(), PATIENCE, "the welcome page drawn")
+        page = wait_until(lambda: self.shown_page(), PATIENCE, "the welcome page drawn")
+        # With no window manager the keys would go where the pointer is.
+        self.xdotool("windowfocus", "--sync", self.window_id)
+        return page
 
     def window(self, pattern):
         """The first shown window whose whole title matches the pattern."""
