@@ -449,8 +449,8 @@ class Road:
     def close_box_with_enter(self, box, what):
         self.key("Return")
         wait_until(lambda: box not in self.windows(".*"), PATIENCE, f"{what} to close")
-        check(self.window_id in self.windows(re.escape(TITLE)),
-              f"the main window is gone with {what}: {self.windows('.*')}")
+        wait_until(lambda: self.window_id in self.windows(re.escape(TITLE)), PATIENCE,
+                   f"the main window shown again after {what}", seen=lambda: self.windows(".*"))
         self.xdotool("windowfocus", "--sync", self.window_id)
 
     def ended(self, how):
@@ -557,10 +557,18 @@ class Road:
         check(bitmap, f"no bitmap of the backdrop {width} pixels wide for {percent} %")
         bitmap = bitmap.convert("RGB")
         left, top, right, bottom = scaled(BACKDROP_STRIP, self.scale)
-        drawn = page.crop((left, top, right, bottom))
-        check(any(same(drawn, bitmap.crop((left + dx, top + dy, right + dx, bottom + dy)))
-                  for dx in (-1, 0, 1) for dy in (-1, 0, 1)),
-              f"at {percent} % the backdrop is not its {bitmap.width}×{bitmap.height} bitmap")
+
+        def matches():
+            # The first frame shown may still be a step of the window's
+            # setting up: the last one counts.
+            drawn = self.pages().crop((left, top, right, bottom))
+            return any(same(drawn, bitmap.crop((left + dx, top + dy, right + dx, bottom + dy)))
+                       for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+        try:
+            wait_until(matches, PATIENCE, "the backdrop")
+        except TimeoutError:
+            raise Failure(f"at {percent} % the backdrop is not its "
+                          f"{bitmap.width}×{bitmap.height} bitmap")
 
     def scaled_window(self, dpi):
         """At the scale of dpi: the window's size, its pictures and its text,
