@@ -51,11 +51,14 @@ emulator=()
 if [ "$testing" = ON ]; then
     emulator=(-DCMAKE_CROSSCOMPILING_EMULATOR="$project_root/scripts/windows/wine-run.sh")
 fi
+# Debian's Qt 6.8 links no plugin unless asked (its own are packaged
+# apart); a static Qt has its platform plugins nowhere else.
 as_caller cmake -S "$project_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project_root/cmake/windows-toolchain.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DMATEMATIKA_PRERENDER="$build/host/tools/prerender" \
+    -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${emulator[@]}"
 as_caller cmake --build "$build" --parallel "${MATEMATIKA_JOBS:-$(nproc)}"
 # The debugging symbols are of no use to a teacher and triple the file.

@@ -10,7 +10,7 @@ set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$project_root/scripts/windows/setup.sh"
 
-install_packages wine wine64 xvfb xauth xdotool x11-xkb-utils faketime tesseract-ocr \
+install_packages wine wine64 xvfb xauth xdotool x11-xkb-utils xclip faketime tesseract-ocr \
     python3-pil icoutils fonts-dejavu-core fonts-liberation2
 bash "$project_root/scripts/make-windows.sh" --tests
 
@@ -30,7 +30,7 @@ headers="$(x86_64-w64-mingw32-objdump -p "$exe")"
 grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" ||
     fail "matematika.exe is not a window program: Windows would open a console beside it"
 # Windows' own libraries only: nothing that would have to lie beside the file.
-system_dlls='^(advapi32|authz|comdlg32|d3d9|d3d11|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt|netapi32|ole32|oleaut32|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+)\.dll$'
+system_dlls='^(advapi32|authz|comdlg32|d3d9|d3d11|d3d12|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt|netapi32|ole32|oleaut32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+)\.dll$'
 while read -r dll; do
     grep -Eqi "$system_dlls" <<<"$dll" || fail "matematika.exe needs $dll, which Windows does not have"
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
@@ -57,12 +57,23 @@ echo "== the test suites under Wine"
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 as_caller env WINEPREFIX="$WINEPREFIX" wine wineboot --init >/dev/null 2>&1
 (cd "$build" && as_caller env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
-    ctest --output-on-failure --parallel "$(nproc)") || fail "the test suites under Wine"
+    ctest --output-on-failure --parallel "${MATEMATIKA_JOBS:-$(nproc)}") || fail "the test suites under Wine"
 as_caller env WINEPREFIX="$WINEPREFIX" wineserver --kill >/dev/null 2>&1 || true
 
 echo "== a pupil's road through matematika.exe under Wine"
+# The road compares the screen with the backdrop as the build rendered it
+# into the program (the part the welcome page shows, onto its white) at each
+# display scale the program carries, drawn by the same tool as plain images.
+backdrops="$build/road-backdrop"
+as_caller mkdir -p "$backdrops"
+for percent in 100 125 150 175 200; do
+    as_caller "$build/host/tools/prerender" picture "$project_root/app/assets/backdrop.svg" \
+        "$backdrops/$percent.png" "$percent" "#ffffff" 712x499 ||
+        fail "the backdrop at $percent % for the road"
+done
 as_caller /usr/bin/python3 "$project_root/tests/windows/wine_road.py" --program "$exe" \
-    --answers "$build/host/tests/windows/answers" --work "$build/road" ||
+    --answers "$build/host/tests/windows/answers" \
+    --backdrop "$backdrops" --work "$build/road" ||
     fail "the road under Wine (screenshots in $build/road)"
 
 if [ "$failures" -ne 0 ]; then

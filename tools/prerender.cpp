@@ -7,7 +7,9 @@
 //     prerender picture <drawing.svg> <output> <percent> <underlay> [<width>x<height>]
 //         the drawing, or the part of it from its top-left corner that the
 //         window shows, at a device pixel ratio of percent / 100 onto a plain
-//         colour (#rrggbb or "transparent"), coded for the program's resources
+//         colour (#rrggbb or "transparent"), coded for the program's resources,
+//         or as a plain PNG where the output's name ends in .png (for checks
+//         that compare the screen with what the build rendered)
 //     prerender icon <drawing.svg> <folder> <side>...
 //         the drawing filling squares of these sides, as <side>x<side>.png
 //     prerender ico <output.ico> <square.png>...
@@ -87,9 +89,13 @@ int renderPicture(const QStringList &arguments)
     const QImage image = prerendered::render(drawing, extent, *percent / 100.0, underlay);
     const QSize shown = prerendered::shownPart(extent, drawing.defaultSize());
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(prerendered::encode(image, shown, drawing.defaultSize(), underlay)) < 0 ||
-        !file.commit()) {
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (written && output.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        written = image.save(&file, "PNG");
+    else if (written)
+        written =
+            file.write(prerendered::encode(image, shown, drawing.defaultSize(), underlay)) >= 0;
+    if (!written || !file.commit()) {
         errors() << "prerender: cannot write " << output << "\n";
         return 1;
     }

@@ -9,8 +9,9 @@
 
 source "$project_root/scripts/setup.sh"
 
+# git counts the commits for the version resource.
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-    cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev g++ make
+    cmake ninja-build dpkg-dev git qt6-base-dev qt6-base-dev-tools qt6-svg-dev g++ make
     pkg-config libgl-dev libxcb1-dev fonts-liberation2 fontconfig)
 
 # Only what the quiz and its tests use: Core, Gui, Widgets and Test, drawn by
@@ -24,12 +25,24 @@ qt_configure_options=(
     -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-freetype -qt-doubleconversion
     # The source package lacks the Wintab headers tablet events need.
     -no-feature-tabletevent
-    # Qt's second Windows platform plugin, drawing through Direct2D, would
-    # build most of the first one again; the program uses the first. Without
-    # Direct2D the DirectWrite 3 font database is declared but never built,
-    # and the link fails on it; DirectWrite 2 still draws the text.
-    -no-feature-direct2d -no-feature-directwrite3
 )
+
+# Qt's second Windows platform plugin, drawing through Direct2D, would build
+# most of the first one again; the program uses the first, whose text
+# DirectWrite draws. Qt 6.4 builds that plugin with Direct2D itself; without
+# Direct2D its DirectWrite 3 font database is declared but never built, and
+# the link fails on it. From Qt 6.8 on, the DirectWrite font engine needs
+# Direct2D, and only Direct2D 1.1 brings the plugin. DirectWrite 3 stays off
+# with either, so that the fonts are matched as Qt 6.4 matches them.
+qt_options_for() {
+    local version=$1
+    printf '%s\n' "${qt_configure_options[@]}"
+    if [ "$(printf '%s\n' "$version" 6.8 | sort -V | head -1)" = 6.8 ]; then
+        printf '%s\n' -no-feature-direct2d1_1 -no-feature-directwrite3
+    else
+        printf '%s\n' -no-feature-direct2d -no-feature-directwrite3
+    fi
+}
 
 qt_source_version() {
     apt-cache showsrc qt6-base 2>/dev/null | sed -n 's/^Version: \([0-9.]*\).*/\1/p' | sort -V | tail -1
@@ -75,7 +88,9 @@ static_qt() {
         say "apt не знает исходников qt6-base." "apt knows no source of qt6-base."
         return 1
     }
-    hash="$( (printf '%s\n' "${qt_configure_options[@]}" &&
+    local -a options
+    mapfile -t options < <(qt_options_for "$version")
+    hash="$( (printf '%s\n' "${options[@]}" &&
         cat "$project_root/cmake/windows-toolchain.cmake") | sha256sum | cut -c1-12)"
     root="$(qt_cache_root)"
     prefix="$root/qt-$version-$hash"
@@ -92,7 +107,7 @@ static_qt() {
         as_caller dpkg-source -x ./*.dsc qtbase >&2) || return 1
     as_caller mkdir -p "$work/build"
     (cd "$work/build" &&
-        as_caller "$work/source/qtbase/configure" -prefix "$prefix" "${qt_configure_options[@]}" \
+        as_caller "$work/source/qtbase/configure" -prefix "$prefix" "${options[@]}" \
             -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$project_root/cmake/windows-toolchain.cmake" \
             -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2 &&
         as_caller cmake --build . --parallel "${MATEMATIKA_JOBS:-$(nproc)}" >&2 &&
