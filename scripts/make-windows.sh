@@ -33,9 +33,10 @@ check_build_dir "$build" || exit 1
 
 # The helper that renders the window's drawings runs here, so it is built for
 # this machine, with Debian's Qt and its SVG module.
-# So is, for the tests, the one that says what the road under Wine expects.
+# So are, for the tests, what the road under Wine expects: the answers, and
+# the backdrop as the program carries it, drawn by that same helper.
 host_targets=(prerender)
-[ "$testing" = ON ] && host_targets+=(answers)
+[ "$testing" = ON ] && host_targets+=(answers road_backdrop)
 as_caller cmake -S "$project_root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 as_caller cmake --build "$build/host" --target "${host_targets[@]}"

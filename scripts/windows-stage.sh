@@ -61,19 +61,9 @@ as_caller env WINEPREFIX="$WINEPREFIX" wine wineboot --init >/dev/null 2>&1
 as_caller env WINEPREFIX="$WINEPREFIX" wineserver --kill >/dev/null 2>&1 || true
 
 echo "== a pupil's road through matematika.exe under Wine"
-# The road compares the screen with the backdrop as the build rendered it
-# into the program (the part the welcome page shows, onto its white) at each
-# display scale the program carries, drawn by the same tool as plain images.
-backdrops="$build/road-backdrop"
-as_caller mkdir -p "$backdrops"
-for percent in 100 125 150 175 200; do
-    as_caller "$build/host/tools/prerender" picture "$project_root/app/assets/backdrop.svg" \
-        "$backdrops/$percent.png" "$percent" "#ffffff" 712x499 ||
-        fail "the backdrop at $percent % for the road"
-done
 as_caller /usr/bin/python3 "$project_root/tests/windows/wine_road.py" --program "$exe" \
     --answers "$build/host/tests/windows/answers" \
-    --backdrop "$backdrops" --work "$build/road" ||
+    --backdrop "$build/host/tests/windows/road-backdrop" --work "$build/road" ||
     fail "the road under Wine (screenshots in $build/road)"
 
 if [ "$failures" -ne 0 ]; then

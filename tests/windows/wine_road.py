@@ -17,7 +17,7 @@ compared: the program writes nothing.
 
     python3 wine_road.py --program build-windows/matematika.exe \
         --answers build-windows/host/tests/windows/answers \
-        --backdrop build-windows/road-backdrop --work DIR
+        --backdrop build-windows/host/tests/windows/road-backdrop --work DIR
 """
 
 import argparse
