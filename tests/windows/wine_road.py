@@ -26,6 +26,7 @@ import difflib
 import hashlib
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -203,6 +204,9 @@ class Road:
         self.work = os.path.abspath(arguments.work)
         os.makedirs(self.work, exist_ok=True)
         self.prefix = os.path.join(self.work, "prefix")
+        # A prefix an earlier road left keeps that road's settings, its last
+        # display scale among them: every road starts from a new one.
+        shutil.rmtree(self.prefix, ignore_errors=True)
         self.environment = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all",
                                 WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8", TZ="UTC")
         self.server = None
