@@ -21,41 +21,67 @@ inline long long monotonicNanoseconds()
     return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
 }
 
-// Watches every widget of one window and, once the first of them has been
-// painted, waits for the event loop to come round again: by then the paint
-// pass has finished and the backing store has been flushed to the screen.
-class FirstFrame : public QObject
+// Watches one widget and every widget inside it and, once the first of them
+// has been painted, waits for the event loop to come round again: by then
+// the paint pass has finished and the backing store has been flushed to the
+// screen.
+class Painted : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Painted(QWidget *part) : part(part)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+    bool painted() const { return reported; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!seen && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget == part || part->isAncestorOf(widget)) {
+                seen = true;
+                QMetaObject::invokeMethod(this, &Painted::finish, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+    // Called once the frame is on the screen.
+    virtual void shown() {}
+
+private:
+    void finish()
+    {
+        reported = true;
+        QApplication::instance()->removeEventFilter(this);
+        shown();
+    }
+
+    QWidget *part;
+    bool seen = false;
+    bool reported = false;
+};
+
+// A window's first frame, reported on stdout and to callgrind.
+class FirstFrame : public Painted
 {
     Q_OBJECT
 
 public:
     FirstFrame(QWidget *window, bool quitAfterwards)
-        : window(window), quitAfterwards(quitAfterwards)
-    {
-        QApplication::instance()->installEventFilter(this);
-    }
-
-    bool painted() const { return seen && reported; }
+        : Painted(window), quitAfterwards(quitAfterwards)
+    {}
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    void shown() override
     {
-        if (!seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window() == window) {
-            seen = true;
-            QMetaObject::invokeMethod(this, &FirstFrame::report, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    void report()
-    {
-        reported = true;
         CALLGRIND_DUMP_STATS_AT("first-frame");
         std::printf("first-frame %lld\n", monotonicNanoseconds());
         std::fflush(stdout);
-        QApplication::instance()->removeEventFilter(this);
         // Ends at once: the peak memory the parent reads is the start-up's,
         // not that of whatever the program goes on to do after its frame,
         // such as building the covered page.
@@ -63,10 +89,8 @@ private:
             _exit(0);
     }
 
-    QWidget *window;
+private:
     bool quitAfterwards;
-    bool seen = false;
-    bool reported = false;
 };
 
 // Runs the event loop until the window has shown its first frame.

@@ -8,45 +8,6 @@
 
 namespace bench {
 
-// Watches one part of a window and, once any widget of it has been painted,
-// waits for the event loop to come round again, as the first frame does.
-class PartPainted : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit PartPainted(QWidget *part) : part(part)
-    {
-        QApplication::instance()->installEventFilter(this);
-    }
-
-    bool painted() const { return reported; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!seen && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (widget == part || part->isAncestorOf(widget)) {
-                seen = true;
-                QMetaObject::invokeMethod(this, &PartPainted::report, Qt::QueuedConnection);
-            }
-        }
-        return false;
-    }
-
-private:
-    void report()
-    {
-        reported = true;
-        QApplication::instance()->removeEventFilter(this);
-    }
-
-    QWidget *part;
-    bool seen = false;
-    bool reported = false;
-};
-
 // Lets every event already queued be handled: a zero timer fires only once
 // the loop has nothing else to do.
 inline void settle()
@@ -64,7 +25,7 @@ inline void settle()
 // callgrind, counts the instructions of exactly that stretch.
 inline void pressUntilPainted(QWidget *button, QWidget *shown)
 {
-    PartPainted frame(shown);
+    Painted frame(shown);
     const long long start = monotonicNanoseconds();
     CALLGRIND_TOGGLE_COLLECT;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
