@@ -63,11 +63,14 @@ class Orca:
         tty.setraw(self.slave)
         threading.Thread(target=self._read, daemon=True).start()
         argv = ["orca", "--debug-file", os.ttyname(self.slave)]
-        # Orca ends every other Orca of the user, or refuses to start beside
-        # one; in a process namespace of its own it sees none but itself.
+        # Orca refuses to start beside another Orca of the user; in a process
+        # namespace of its own it sees none but itself. It is not asked to
+        # replace others: --replace leaves a two-second alarm behind whose
+        # handler writes to the debug file, and when that lands inside another
+        # write Orca drops the event it was presenting, unspoken.
         namespace = ["unshare", "--mount", "--pid", "--fork", "--mount-proc", "--kill-child"]
         if subprocess.run(namespace + ["true"], capture_output=True).returncode == 0:
-            argv = namespace + argv[:1] + ["--replace"] + argv[1:]
+            argv = namespace + argv
         self.output = open(os.path.join(session.root, "orca-output"), "w")
         self.process = session.spawn(argv, stdout=self.output, stderr=subprocess.STDOUT)
         # Its first start on a new machine also starts the speech server and
