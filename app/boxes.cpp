@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 
 namespace platform {
@@ -109,8 +110,14 @@ private:
 
 void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *parent)
 {
+    // An assistive tool can move the focus of the window behind the box,
+    // which Qt's modality does not stop: the window gets back the focus it
+    // had.
+    const QPointer<QWidget> focused = parent ? parent->window()->focusWidget() : nullptr;
     Box box(icon, caption, text, parent);
     box.exec();
+    if (focused && focused->isVisible() && focused->window()->focusWidget() != focused)
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace

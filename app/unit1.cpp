@@ -150,6 +150,14 @@ void TForm1::connectWindowHandlers()
     for (const messages::InformationBox &box : messages::informationBoxes)
         on(ui.get()->*box.item, &QAction::triggered, &TForm1::InformationClick);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::refuseFocus);
+    // An assistive tool can open a menu of the window behind an open box
+    // too; it closes again before anything in it can be chosen.
+    for (QMenu *menu : {ui->N1, ui->N3, ui->N8}) {
+        connect(menu, &QMenu::aboutToShow, this, [menu] {
+            if (QApplication::activeModalWidget())
+                QMetaObject::invokeMethod(menu, &QMenu::hide, Qt::QueuedConnection);
+        });
+    }
 }
 
 void TForm1::connectTestPageHandlers()
@@ -179,9 +187,22 @@ void TForm1::keepText(QLineEdit *field)
 
 bool TForm1::reaches(const QObject *control) const
 {
+    // The timer runs the check behind an open box too.
+    if (control == ui->Timer1)
+        return true;
     const auto *widget = qobject_cast<const QWidget *>(control);
+    // A box's own controls, and the popups of the menus, which are windows
+    // of their own.
+    if (widget && widget->window() != this)
+        return true;
+    // Every box is modal to the whole program. Qt holds back the input
+    // events meant for the window behind it, but not what an assistive tool
+    // does without them: pressing a button, choosing a menu item, setting a
+    // field's text or moving the focus.
+    if (QApplication::activeModalWidget())
+        return false;
     if (!widget)
-        return true; // the timer and the menu: their steps decide
+        return true; // the menu: its steps decide
     // The check button is gone once the check has run.
     if (widget == ui->Button1 && flow::checked(current))
         return false;

@@ -4,8 +4,11 @@
 #include "formtesting.h"
 #include "guard.h"
 
+#include <QAccessible>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleFactory>
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void informationBoxLayout();
     void boxesWithIcons_data();
     void boxesWithIcons();
+    void aBoxHoldsBackAssistiveTools_data();
+    void aBoxHoldsBackAssistiveTools();
 
 private:
     QStringList correctTexts() const;
@@ -297,6 +302,115 @@ void TestCommands::boxesWithIcons()
     // The text stands right of the icon, the plain button below both.
     QVERIFY(seen.message.left() > seen.leftMargin + 16);
     QVERIFY(!seen.buttonHasIcon);
+}
+
+namespace {
+
+// What an assistive tool finds in the window: everything, whether shown or
+// not, by the name it reads.
+QAccessibleInterface *accessibleNamed(QAccessibleInterface *node, const QString &name)
+{
+    if (!node)
+        return nullptr;
+    if (node->text(QAccessible::Name).remove(u'&') == name)
+        return node;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface *found = accessibleNamed(node->child(i), name))
+            return found;
+    }
+    return nullptr;
+}
+
+QAccessibleInterface *accessibleOf(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+} // namespace
+
+void TestCommands::aBoxHoldsBackAssistiveTools_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("About, then Бублик chosen") << "About..."
+                                               << "choose Бублик";
+    QTest::newRow("About, then Вперед pressed") << "About..."
+                                                << "press Вперед!!!";
+    QTest::newRow("About, then Благодарности opened") << "About..."
+                                                      << "open Благодарности";
+    QTest::newRow("About, then a name set") << "About..."
+                                            << "set the name";
+    QTest::newRow("About, then the name field focused") << "About..."
+                                                        << "focus the name";
+    QTest::newRow("Завершить, then Завершить again") << "Завершить"
+                                                     << "press Завершить";
+}
+
+void TestCommands::aBoxHoldsBackAssistiveTools()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, tool);
+    QAccessibleInterface *window = accessibleOf(form.get());
+    const auto press = [window](const QString &name) {
+        QAccessibleInterface *node = accessibleNamed(window, name);
+        QVERIFY2(node && node->actionInterface(), qPrintable(name));
+        const QStringList actions = node->actionInterface()->actionNames();
+        node->actionInterface()->doAction(
+            actions.contains(QAccessibleActionInterface::pressAction())
+                ? QAccessibleActionInterface::pressAction()
+                : QAccessibleActionInterface::showMenuAction());
+    };
+    if (opener == QStringLiteral("Завершить"))
+        QTest::mouseClick(ui.Button2, Qt::LeftButton);
+    ui.Button2->setFocus();
+    QWidget *focusedBefore = form->focusWidget();
+    auto *thanks = form->findChild<QMenu *>(QStringLiteral("N3"));
+
+    const auto act = [&] {
+        if (tool == QStringLiteral("choose Бублик"))
+            press(QStringLiteral("Бублик"));
+        else if (tool == QStringLiteral("press Вперед!!!"))
+            press(QStringLiteral("Вперед!!!"));
+        else if (tool == QStringLiteral("open Благодарности"))
+            press(QStringLiteral("Благодарности"));
+        else if (tool == QStringLiteral("set the name"))
+            accessibleOf(ui.Edit1)->editableTextInterface()->insertText(0, QStringLiteral("Вася"));
+        else if (tool == QStringLiteral("focus the name"))
+            accessibleOf(ui.Edit1)->actionInterface()->doAction(
+                QAccessibleActionInterface::setFocusAction());
+        else if (tool == QStringLiteral("press Завершить"))
+            press(QStringLiteral("Завершить"));
+    };
+    bool acted = false;
+    const QDeadlineTimer settling(5000);
+    BoxWatcher watcher(Qt::Key_Escape, [&] {
+        // Acts from an event of its own, so that a second box, if one opened,
+        // would be answered too rather than hang the test.
+        if (!acted) {
+            acted = true;
+            QTimer::singleShot(0, form.get(), act);
+            return false;
+        }
+        // A pressed button clicks a moment later, and an opened menu is
+        // closed again from the event loop: the box stays until both have had
+        // their turn.
+        return (!ui.Button2->isDown() && !ui.Button3->isDown() && !thanks->isVisible()) ||
+               settling.hasExpired();
+    });
+    press(opener);
+    QTRY_VERIFY(acted && watcher.seen.size() >= 1);
+    QTest::qWait(0);
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(ui.Edit1->text().isEmpty());
+    if (opener == QStringLiteral("About...")) {
+        QVERIFY(!ui.GroupBox->isHidden());
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->focusWidget(), focusedBefore);
+    } else {
+        // The one warning closes the window.
+        QTRY_VERIFY(!form->isVisible());
+    }
 }
 
 QTEST_MAIN(TestCommands)
