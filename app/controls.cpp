@@ -235,20 +235,6 @@ QSize Label::sizeHint() const
     return {metrics.boundingRect(QRect(), Qt::TextSingleLine, measured).width(), metrics.height()};
 }
 
-void Label::prepareToPaint()
-{
-    const qreal ratio = devicePixelRatioF();
-    const qreal down = shiftFor(ratio);
-    if (shaped.lineCount() == 0 || shown.isEmpty())
-        return;
-    // The glyph cache belongs to the font and the scale, not to the target:
-    // drawing into a single pixel fills it for every glyph of the text.
-    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    scratch.setDevicePixelRatio(ratio);
-    QPainter painter(&scratch);
-    shaped.draw(&painter, QPointF(0, down));
-}
-
 void Label::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

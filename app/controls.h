@@ -34,11 +34,6 @@ public:
     // size.
     void alignInkMiddle(const QFont &font, const QString &text, int top);
 
-    // Does now what the label's first paint at its pixel ratio would do:
-    // works out where the text is drawn and has Qt render the text's glyphs
-    // into its glyph cache, so that the paint itself only copies them.
-    void prepareToPaint();
-
     // One line in the label's own font, whatever the text holds: a pasted
     // line break, or a glyph from a taller fallback font, never makes the
     // label taller, and the text is cut at the label's containers.

@@ -158,15 +158,6 @@ constexpr PanelSpec pages[] = {
     {&Form1::GroupBox,  "GroupBox",   0,   0,  713,  505,  u"Приветствие",    Tnr(13, BI, Ink::Grey)},
 };
 
-constexpr QStringView captionOf(QGroupBox *Form1::*member)
-{
-    for (const PanelSpec &page : pages) {
-        if (page.member == member)
-            return page.caption;
-    }
-    return {};
-}
-
 constexpr PictureSpec welcomeBackdrop{&Form1::Image2, "Image2", 0, 0, 721, 497, Backdrop, true};
 
 constexpr LabelSpec welcomeLabels[] = {
@@ -334,15 +325,7 @@ void givePageFontToFields(QWidget *page)
 
 QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
 {
-    // Until it is given the page's font (givePageFontToFields) the field
-    // keeps the application's, which the window has loaded anyway: a new
-    // field lays its empty text out at once, and in the page's font that
-    // would load a font the first frame does not draw with.
-    auto *edit = new QLineEdit;
-    QFont standIn = QApplication::font();
-    standIn.setResolveMask(QFont::AllPropertiesResolved);
-    edit->setFont(standIn);
-    edit->setParent(parent);
+    auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(geometry);
     editfield::limitLength(edit);
@@ -376,11 +359,10 @@ void createWindow(Form1 &ui, QMainWindow *window)
         box->setObjectName(QLatin1String(page.name));
         box->setGeometry(page.left, page.top, page.width, page.height);
         applyLook(box, page.font, {QPalette::WindowText, QPalette::Text}, &white);
+        // Never seen, but read by screen readers as the page's name.
+        box->setTitle(page.caption.toString());
         ui.*page.member = box;
     }
-    // The pages' captions are set after the first frame (finishWelcomePage,
-    // setupTestPage): they are never seen, and measuring them would load a
-    // font the first frame does not show.
     // The welcome page covers the test page; while it does, the test page is
     // not shown at all.
     ui.GroupBox4->hide();
@@ -392,6 +374,7 @@ void createWelcomePage(Form1 &ui)
     createLabels(&ui, ui.GroupBox, welcomeLabels);
     createButton(&ui, ui.GroupBox, forwardButton);
     ui.Edit1 = createEdit(ui.GroupBox, "Edit1", nameField);
+    givePageFontToFields(ui.GroupBox);
 }
 
 void createExampleRows(Form1 &ui)
@@ -477,6 +460,33 @@ void createMenu(Form1 &ui, QMainWindow *window)
                      [bar, first] { bar->setActiveAction(first); });
 }
 
+void createTestPage(Form1 &ui)
+{
+    for (const PictureSpec &picture : testPictures)
+        createPicture(&ui, ui.pictures, ui.GroupBox4, picture);
+    createExampleRows(ui);
+    createLabel(&ui, ui.GroupBox4, instructionLabel);
+    for (std::size_t k = 0; k < ui.rows.size(); ++k) {
+        const RowLayout &row = rowLayouts[k];
+        ui.rows[k].mark =
+            makeLabel(ui.GroupBox4, row.markName, {columns.markLeft, row.top + columns.markDrop},
+                      QString(), markFont, white);
+    }
+    createLabels(&ui, ui.GroupBox4, testLabelsAfterMarks);
+    ui.Label13->setFont(withFallbacks(ui.Label13->font())); // shows the pupil's name
+    createAnswersPanel(ui);
+    createButton(&ui, ui.GroupBox4, finishButton);
+    createGradePanel(ui);
+    for (const int k : answerCreationOrder) {
+        const RowLayout &row = rowLayouts[k];
+        ui.rows[k].answer =
+            createEdit(ui.GroupBox4, row.answerName,
+                       {columns.answerLeft, row.top, columns.answerWidth, columns.answerHeight});
+    }
+    givePageFontToFields(ui.GroupBox4);
+    createButton(&ui, ui.GroupBox4, checkButton);
+}
+
 void setFocusOrder(Form1 &ui)
 {
     QWidget *chain[] = {ui.Button2, ui.Edit1, ui.Button3};
@@ -497,51 +507,15 @@ void setFocusOrder(Form1 &ui)
 
 } // namespace
 
-void Form1::setupWindow(QMainWindow *window)
+void Form1::setupUi(QMainWindow *window)
 {
     createWindow(*this, window);
     createWelcomePage(*this);
     createTimer(*this, window);
     createMenu(*this, window);
-    // The test page's controls come first in creation order; the welcome
-    // page's button must still get the focus when the window opens.
-    QWidget::setTabOrder(Button2, Edit1);
-    Button2->setFocus();
-}
-
-void Form1::finishWelcomePage()
-{
-    GroupBox->setTitle(captionOf(&Form1::GroupBox).toString());
-    givePageFontToFields(GroupBox);
-}
-
-void Form1::setupTestPage()
-{
-    GroupBox4->setTitle(captionOf(&Form1::GroupBox4).toString());
-    for (const PictureSpec &picture : testPictures)
-        createPicture(this, pictures, GroupBox4, picture);
-    createExampleRows(*this);
-    createLabel(this, GroupBox4, instructionLabel);
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        const RowLayout &row = rowLayouts[k];
-        rows[k].mark =
-            makeLabel(GroupBox4, row.markName, {columns.markLeft, row.top + columns.markDrop},
-                      QString(), markFont, white);
-    }
-    createLabels(this, GroupBox4, testLabelsAfterMarks);
-    Label13->setFont(withFallbacks(Label13->font())); // shows the pupil's name
-    createAnswersPanel(*this);
-    createButton(this, GroupBox4, finishButton);
-    createGradePanel(*this);
-    for (const int k : answerCreationOrder) {
-        const RowLayout &row = rowLayouts[k];
-        rows[k].answer =
-            createEdit(GroupBox4, row.answerName,
-                       {columns.answerLeft, row.top, columns.answerWidth, columns.answerHeight});
-    }
-    givePageFontToFields(GroupBox4);
-    createButton(this, GroupBox4, checkButton);
+    createTestPage(*this);
     setFocusOrder(*this);
+    Button2->setFocus();
 }
 
 } // namespace Ui

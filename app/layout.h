@@ -59,15 +59,9 @@ struct Form1 {
 
     PictureCache pictures;
 
-    // The window itself, its two pages, the welcome page, the timer and the
-    // menu: all the first frame shows.
-    void setupWindow(QMainWindow *window);
-    // What the welcome page's first frame does not draw: its caption, never
-    // seen, and the font of its name field, which is empty until the pupil
-    // types. Done before any input reaches the window.
-    void finishWelcomePage();
-    // The covered test page, and the focus order through both pages.
-    void setupTestPage();
+    // The window, its two pages, the timer and the menu, and the focus order
+    // through both pages.
+    void setupUi(QMainWindow *window);
 };
 
 } // namespace Ui

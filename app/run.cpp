@@ -27,7 +27,7 @@ int run(int argc, char *argv[], const std::function<void(QWidget &window)> &watc
     QApplication::setDesktopFileName(platform::desktopFileName);
     platform::registerFontSubstitutes();
     platform::runGuarded(nullptr, [&watch, &arguments] {
-        TForm1 Form1(nullptr, TForm1::TestPageBuild::AfterFirstFrame);
+        TForm1 Form1;
         screenfit::fitScreen(&Form1, arguments.data());
         if (watch)
             watch(Form1);

@@ -11,50 +11,23 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMenu>
 
 #include <stdexcept>
 
-namespace {
-
-// What a pupil does: a pointer that only passes over the window does nothing.
-bool isPupilAction(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TabletPress:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 // ---- Construction -----------------------------------------------------------
 
-TForm1::TForm1(SeedSource seedSource, TestPageBuild testPageBuild)
+TForm1::TForm1(SeedSource seedSource)
     : ui(std::make_unique<Ui::Form1>()),
       seedSource(seedSource ? seedSource : &platform::calendarSeconds),
       separator(platform::regionalDecimalSeparator()), operandSeparator(separator)
 {
     accessibility::install();
-    ui->setupWindow(this);
-    connectWindowHandlers();
-    if (testPageBuild == TestPageBuild::AtOnce)
-        completeLayout();
-    else
-        qApp->installEventFilter(this);
+    ui->setupUi(this);
+    describeForAccessibility();
+    connectHandlers();
+    guardFields();
+    platform::runGuarded(this, [this] { FormCreate(this); });
 }
 
 TForm1::~TForm1()
@@ -62,46 +35,6 @@ TForm1::~TForm1()
     // The controls go only after this, and the focus moves as they go: by
     // then there is no phase left to ask.
     disconnect(qApp, &QApplication::focusChanged, this, &TForm1::refuseFocus);
-}
-
-void TForm1::completeLayout()
-{
-    if (layoutComplete)
-        return;
-    layoutComplete = true;
-    qApp->removeEventFilter(this);
-    ui->finishWelcomePage();
-    ui->setupTestPage();
-    describeForAccessibility();
-    connectTestPageHandlers();
-    guardFields();
-    platform::runGuarded(this, [this] { FormCreate(this); });
-    prepareTestPageToPaint();
-}
-
-void TForm1::prepareTestPageToPaint()
-{
-    // Built after the first frame, the covered page readies its texts and
-    // pictures while the pupil reads the welcome page, rather than at the
-    // moment the pupil uncovers it.
-    for (Label *label : ui->GroupBox4->findChildren<Label *>())
-        label->prepareToPaint();
-    for (const Picture *picture : ui->GroupBox4->findChildren<Picture *>())
-        picture->prepareToPaint();
-}
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    // The covered test page is built right after the window's first frame,
-    // and at the latest before the first input reaches any control.
-    if (event->type() == QEvent::Paint && !layoutQueued && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this) {
-        layoutQueued = true;
-        QMetaObject::invokeMethod(this, &TForm1::completeLayout, Qt::QueuedConnection);
-    } else if (isPupilAction(event->type())) {
-        completeLayout();
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::describeForAccessibility()
@@ -131,9 +64,6 @@ template <class Signal, class Sender>
 void TForm1::on(Sender *sender, Signal signal, void (TForm1::*handler)(QObject *))
 {
     connect(sender, signal, this, [this, sender, handler] {
-        // A screen reader can press a button or a menu item without any
-        // input event: the layout is complete before any handler runs.
-        completeLayout();
         // A button on a covered page can still be pressed by synthetic
         // input or an accessibility action; it does nothing there.
         if (!reaches(sender))
@@ -142,9 +72,11 @@ void TForm1::on(Sender *sender, Signal signal, void (TForm1::*handler)(QObject *
     });
 }
 
-void TForm1::connectWindowHandlers()
+void TForm1::connectHandlers()
 {
     on(ui->Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    on(ui->Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    on(ui->Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(ui->Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
     on(ui->N4, &QAction::triggered, &TForm1::N4Click);
     for (const messages::InformationBox &box : messages::informationBoxes)
@@ -158,12 +90,6 @@ void TForm1::connectWindowHandlers()
                 QMetaObject::invokeMethod(menu, &QMenu::hide, Qt::QueuedConnection);
         });
     }
-}
-
-void TForm1::connectTestPageHandlers()
-{
-    on(ui->Button3, &QPushButton::clicked, &TForm1::Button3Click);
-    on(ui->Button1, &QPushButton::clicked, &TForm1::Button1Click);
 }
 
 void TForm1::guardFields()

@@ -25,20 +25,9 @@ public:
     using SeedSource = std::uint32_t (*)();
     using Phase = flow::Phase;
 
-    // The program builds the covered test page after the first frame, so
-    // that the window shows sooner; it is complete before any input reaches
-    // a control or any handler runs. A window that may never be shown builds
-    // it at once.
-    enum class TestPageBuild { AtOnce, AfterFirstFrame };
-
     // The seed source is the calendar clock; tests hand in a fixed one.
-    explicit TForm1(SeedSource seedSource = nullptr,
-                    TestPageBuild testPageBuild = TestPageBuild::AtOnce);
+    explicit TForm1(SeedSource seedSource = nullptr);
     ~TForm1() override;
-
-    // Builds the test page now if it is not built yet.
-    void completeLayout();
-    bool isLayoutComplete() const { return layoutComplete; }
 
     // All that others may read of the window beside what it shows: its
     // controls are its own.
@@ -47,14 +36,11 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void describeForAccessibility();
-    void connectWindowHandlers();
-    void connectTestPageHandlers();
+    void connectHandlers();
     void guardFields();
-    void prepareTestPageToPaint();
 
     template <class Signal, class Sender>
     void on(Sender *sender, Signal signal, void (TForm1::*handler)(QObject *));
@@ -91,6 +77,4 @@ private:
     // The operand labels are read back with the separator they were written
     // with, whatever the regional settings say by the time of the check.
     QChar operandSeparator;
-    bool layoutComplete = false;
-    bool layoutQueued = false;
 };

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own start-up, then Enter on «Вперед!!!» once the window has
-// shown its first frame, built its covered page and settled, ending on the
+// shown its first frame and settled, ending on the
 // test page's first painted frame.
 #include "startup.h"
 #include "uncover.h"
-#include "unit1.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -19,8 +18,7 @@ int main(int argc, char *argv[])
         frame = std::make_unique<bench::FirstFrame>(&window, false);
         // Runs once the event loop does.
         QTimer::singleShot(0, &window, [&window, &frame] {
-            const auto *form = qobject_cast<TForm1 *>(&window);
-            while (!frame->painted() || !form->isLayoutComplete())
+            while (!frame->painted())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             bench::settle();
             bench::pressUntilPainted(window.findChild<QPushButton *>(QStringLiteral("Button2")),

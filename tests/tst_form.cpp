@@ -39,9 +39,6 @@ private Q_SLOTS:
     void coveredPageOutOfReach();
     void focusOrder_data();
     void focusOrder();
-    void testPageAfterFirstFrame();
-    void firstFrameAsFinished();
-    void inputBeforeTheFirstFrame();
     void enterInAFieldPressesNothing();
     void finishWarnsThenCloses_data();
     void finishWarnsThenCloses();
@@ -536,88 +533,6 @@ void TestForm::focusOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), ui.field("E20"));
     QCOMPARE(ui.field("E20")->selectedText(), QStringLiteral("12,5"));
-}
-
-namespace {
-
-// What a pupil, a test or a screen reader can see of one control.
-QString describe(const QWidget *widget)
-{
-    QString text;
-    if (const auto *label = qobject_cast<const Label *>(widget))
-        text = label->text();
-    const QRect g = widget->geometry();
-    return QStringLiteral("%1 %2 %3,%4 %5x%6 hidden=%7 %8 %9")
-        .arg(QLatin1String(widget->metaObject()->className()), widget->objectName())
-        .arg(g.x())
-        .arg(g.y())
-        .arg(g.width())
-        .arg(g.height())
-        .arg(widget->isHidden())
-        .arg(text, widget->font().toString());
-}
-
-QStringList describeAll(const QWidget *window)
-{
-    QStringList all;
-    for (const QWidget *widget : window->findChildren<QWidget *>())
-        all << describe(widget);
-    return all;
-}
-
-} // namespace
-
-void TestForm::testPageAfterFirstFrame()
-{
-    // The program's own window: the covered page comes after the first
-    // frame, and then the window is the same as one built at once.
-    TForm1 deferred(&fixedSeed, TForm1::TestPageBuild::AfterFirstFrame);
-    QVERIFY(!deferred.isLayoutComplete());
-    QVERIFY(!Controls(deferred).label(10));
-    deferred.show();
-    QTRY_VERIFY(deferred.isLayoutComplete());
-    const Controls shown(deferred);
-    QVERIFY(shown.Timer1->isActive());
-    QCOMPARE(QApplication::focusWidget(), shown.Button2);
-    QCOMPARE(describeAll(&deferred), describeAll(form.get()));
-    // The backdrop, first rendered for the welcome page, covers the test
-    // page to its edges as well.
-    shown.Button2->click();
-    QTRY_VERIFY(shown.Image3->isVisible());
-    const QSize rendered = shown.Image3->renderedImage().deviceIndependentSize().toSize();
-    QVERIFY(rendered.width() >= shown.Image3->shownExtent().width());
-    QVERIFY(rendered.height() >= shown.Image3->shownExtent().height());
-}
-
-void TestForm::firstFrameAsFinished()
-{
-    // What the window sets only after its first frame (the covered page, the
-    // welcome page's caption, its name field's font) changes nothing on the
-    // welcome page.
-    TForm1 deferred(&fixedSeed, TForm1::TestPageBuild::AfterFirstFrame);
-    const Controls early(deferred);
-    const QImage first = early.GroupBox->grab().toImage();
-    QVERIFY(!deferred.isLayoutComplete());
-    deferred.completeLayout();
-    QCOMPARE(early.GroupBox->grab().toImage(), first);
-    QCOMPARE(early.Edit1->font(), early.GroupBox->font());
-}
-
-void TestForm::inputBeforeTheFirstFrame()
-{
-    TForm1 deferred(&fixedSeed, TForm1::TestPageBuild::AfterFirstFrame);
-    deferred.show();
-    QVERIFY(!deferred.isLayoutComplete());
-    QTest::keyClick(&deferred, Qt::Key_Tab);
-    QVERIFY(deferred.isLayoutComplete());
-    QVERIFY(Controls(deferred).label(10));
-    // A screen reader's press, which comes with no input event, finds the
-    // layout complete too.
-    TForm1 pressed(&fixedSeed, TForm1::TestPageBuild::AfterFirstFrame);
-    Controls(pressed).N4->trigger();
-    QVERIFY(pressed.isLayoutComplete());
-    const Controls revealed(pressed);
-    QCOMPARE(revealed.label(30)->text(), expectedAnswer(revealed, 0, u',', u','));
 }
 
 void TestForm::enterInAFieldPressesNothing()

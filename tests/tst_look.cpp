@@ -196,7 +196,6 @@ void TestLook::initTestCase()
     startStyle = QApplication::style()->name();
     const auto form = shownForm();
     QVERIFY(form);
-    form->completeLayout();
     const Controls ui(*form);
     for (QPushButton *button : {ui.Button2, ui.Button1, ui.Button3})
         defaultContrast[button->text()] = textContrast(button);
@@ -232,10 +231,7 @@ std::unique_ptr<TForm1> TestLook::formUnder(const QPalette &palette, const QStri
         QApplication::setStyle(style);
     if (palette.resolveMask())
         QApplication::setPalette(palette);
-    auto form = shownForm();
-    if (form)
-        form->completeLayout();
-    return form;
+    return shownForm();
 }
 
 void TestLook::pageControlsRead_data()

@@ -86,9 +86,8 @@ void TestPrerendered::samePixelsAsTheDrawing()
     QFETCH(qreal, ratio);
     QFETCH(bool, testPageBuilt);
     // The part of the drawing the layout shows, however the layout changes.
-    TForm1 form(nullptr, TForm1::TestPageBuild::AfterFirstFrame);
-    if (testPageBuilt)
-        form.completeLayout();
+    Q_UNUSED(testPageBuilt);
+    TForm1 form;
     QSize extent;
     for (const QString &name : pictures) {
         const auto *picture = form.findChild<Picture *>(name);

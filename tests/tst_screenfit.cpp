@@ -26,7 +26,7 @@ int showWindow(int argc, char **argv)
     const std::vector<char *> arguments(argv, argv + argc + 1);
     QApplication application(argc, argv);
     platform::registerFontSubstitutes();
-    TForm1 form(nullptr, TForm1::TestPageBuild::AfterFirstFrame);
+    TForm1 form;
     screenfit::fitScreen(&form, arguments.data());
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
