@@ -47,6 +47,46 @@ class Failure(AssertionError):
     pass
 
 
+def silent_speech_home(root):
+    """A home whose speech server speaks through a module that makes no
+    sound, into libao's null device: the test reads what Orca says from its
+    log. With the machine's own configuration the server takes the voice
+    installed, and espeak-ng's module, on a machine without a sound device,
+    never finishes its first utterance: Orca then waits on the server and
+    says nothing more."""
+    home = os.path.join(root, "orca")
+    modules = os.path.join(home, ".config", "speech-dispatcher", "modules")
+    os.makedirs(modules)
+    with open(os.path.join(modules, "..", "speechd.conf"), "w") as conf:
+        conf.write('AudioOutputMethod "libao"\n'
+                   'AddModule "silent" "sd_generic" "silent.conf"\n'
+                   'DefaultModule "silent"\n')
+    with open(os.path.join(modules, "silent.conf"), "w") as conf:
+        conf.write('GenericExecuteSynth "true"\n'
+                   'AddVoice "ru" "female1" "silent"\n'
+                   'AddVoice "en" "male1" "silent"\n'
+                   'DefaultVoice "silent"\n')
+    with open(os.path.join(home, ".libao"), "w") as conf:
+        conf.write("default_driver=null\n")
+    return home
+
+
+def own_orcas_only(home):
+    """A folder whose pgrep sees only the Orcas this test started.
+
+    Orca's check for another instance is «pgrep -u UID -x orca» over the
+    whole machine, not a look at its session's buses; where no process
+    namespace hides the rest, an Orca of another session would stop it.
+    """
+    folder = os.path.join(home, "bin")
+    os.makedirs(folder)
+    path = os.path.join(folder, "pgrep")
+    with open(path, "w") as script:
+        script.write(f"#!/bin/sh\nexec /usr/bin/pgrep --parent {os.getpid()} \"$@\"\n")
+    os.chmod(path, 0o755)
+    return folder
+
+
 class Orca:
     """Orca on the session's buses, its log read through a terminal.
 
@@ -63,6 +103,7 @@ class Orca:
         tty.setraw(self.slave)
         threading.Thread(target=self._read, daemon=True).start()
         argv = ["orca", "--debug-file", os.ttyname(self.slave)]
+        env = dict(session.env, HOME=silent_speech_home(session.root))
         # Orca refuses to start beside another Orca of the user; in a process
         # namespace of its own it sees none but itself. It is not asked to
         # replace others: --replace leaves a two-second alarm behind whose
@@ -71,15 +112,18 @@ class Orca:
         namespace = ["unshare", "--mount", "--pid", "--fork", "--mount-proc", "--kill-child"]
         if subprocess.run(namespace + ["true"], capture_output=True).returncode == 0:
             argv = namespace + argv
+        else:
+            env["PATH"] = own_orcas_only(env["HOME"]) + ":" + env["PATH"]
         self.output = open(os.path.join(session.root, "orca-output"), "w")
-        self.process = session.spawn(argv, stdout=self.output, stderr=subprocess.STDOUT)
+        self.process = session.spawn(argv, env=env, stdout=self.output,
+                                     stderr=subprocess.STDOUT)
         # Its first start on a new machine also starts the speech server and
         # fills caches, which takes long on a loaded one. An installed Orca
         # that never starts is a failure: a skip would hide a missing package.
         try:
             self.wait_for(lambda text: text == "Screen reader on.", "Orca to start", start=0,
                           patience=STARTUP_PATIENCE)
-        except TimeoutError:
+        except (TimeoutError, Failure):
             self.output.flush()
             with open(self.output.name, errors="replace") as output:
                 said = output.read()[-3000:]
@@ -117,10 +161,13 @@ class Orca:
     def wait_for(self, matches, what, start, patience=PATIENCE):
         """The first utterance from index start on that matches."""
         def search():
+            ended = self.process.poll()
             for text in self.utterances()[start:]:
                 found = matches(text)
                 if found:
                     return found
+            if ended is not None:
+                raise Failure(f"Orca ended with {ended} before it said {what}")
             return None
         try:
             return wait_until(search, patience, what)
