@@ -12,24 +12,23 @@ Debian's /usr/bin/python3:
 
 import argparse
 import os
-import pty
 import re
 import shutil
 import signal
 import subprocess
 import sys
 import threading
-import time
 import traceback
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from checks import Failure, check, check_equal  # noqa: E402
 from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
-from session import (DESKTOP_THEMES, Session, desktop_theme_installed,  # noqa: E402
-                     desktop_theme_loaded, leak_suppressions, limit_time, wait_until)
+from session import (DESKTOP_THEMES, SKIP, SYSTEM_PATH, Session, cannot_start,  # noqa: E402
+                     desktop_theme_loaded, leak_suppressions, limit_time,
+                     pass_sanitizer_options, wait_until)
 
-SKIP = 77
 PATIENCE = 30
 STARTUP_PATIENCE = 120
 RIGHT_MARK, WRONG_MARK = "Отлично)!!!", "не верно"
@@ -41,10 +40,6 @@ OPERAND = r"\d(?:,\d+)?"
 BUTTON = r"(?:push button|button)"
 FIELD = r"(?:text|entry|editable text)"
 ALERT = r"(?:alert|dialog)"
-
-
-class Failure(AssertionError):
-    pass
 
 
 def silent_speech_home(root):
@@ -181,23 +176,9 @@ class Pupil:
         self.session, self.orca, self.desktop = session, orca, desktop
         home = os.path.join(session.root, "pupil")
         os.makedirs(home, mode=0o700)
-        env = {
-            "PATH": session.env["PATH"],
-            "DISPLAY": session.env["DISPLAY"],
-            "DBUS_SESSION_BUS_ADDRESS": session.env["DBUS_SESSION_BUS_ADDRESS"],
-            "LANG": "ru_RU.UTF-8",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "HOME": home,
-            "XDG_RUNTIME_DIR": session.runtime,
-        }
-        if desktop:
-            env["XDG_CURRENT_DESKTOP"] = desktop
-        # A sanitizer build runs with the suite's suppressions. The suite's
-        # strict string checks stay out: Qt's X11 plugin trips them in
-        # strndup on every start on a real X server.
-        for name in ("LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+        env = session.program_env(home, session.runtime, desktop)
+        # A sanitizer build runs with the suite's suppressions.
+        pass_sanitizer_options(env)
         leak_suppressions(env, session.root, ["lsan-screenreader.supp"] +
                           (["lsan-gtk.supp"] if desktop == "GNOME" else []))
         # Qt complains on its output whenever Orca is slow to answer about a
@@ -234,9 +215,8 @@ def control(name, kind):
 def blind_pupil(pupil):
     orca = pupil.orca
     pupil.hear(control("Вперед!!!", BUTTON), 0)
-    if not desktop_theme_loaded(pupil.program.pid, pupil.desktop):
-        raise Failure(f"under {pupil.desktop} the program should run with "
-                      f"{DESKTOP_THEMES[pupil.desktop]}")
+    check(desktop_theme_loaded(pupil.program.pid, pupil.desktop),
+          f"under {pupil.desktop} the program should run with {DESKTOP_THEMES.get(pupil.desktop)}")
     pupil.press_and_hear("Tab", control("Имя ученика", FIELD))
     pupil.type("Маша")
     pupil.press_and_hear("shift+Tab", control("Вперед!!!", BUTTON))
@@ -282,8 +262,7 @@ def blind_pupil(pupil):
         code = pupil.program.wait(timeout=PATIENCE)
     except subprocess.TimeoutExpired:
         raise Failure("the program did not end after the warning") from None
-    if code != 0:
-        raise Failure(f"the program ended with {code}")
+    check_equal(code, 0, "the program's exit code")
 
 
 def main():
@@ -292,17 +271,11 @@ def main():
     parser.add_argument("--log", required=True, help="where Orca's debug log is kept")
     parser.add_argument("--desktop", help="the XDG_CURRENT_DESKTOP the program runs under")
     args = parser.parse_args()
-    path = "/usr/sbin:/usr/bin:/sbin:/bin"
-    missing = [tool for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop")
-               if shutil.which(tool, path=path) is None]
-    if missing:
-        print("missing tools: " + ", ".join(missing), file=sys.stderr)
-        return 1
-    if shutil.which("orca", path=path) is None:
+    status = cannot_start(args.desktop)
+    if status is not None:
+        return status
+    if shutil.which("orca", path=SYSTEM_PATH) is None:
         print("SKIP: Orca is not installed (Debian package orca)")
-        return SKIP
-    if not desktop_theme_installed(args.desktop):
-        print(f"SKIP: no Qt 6 platform theme for {args.desktop} ({DESKTOP_THEMES[args.desktop]})")
         return SKIP
 
     limit_time("the screen reader test")
@@ -329,7 +302,6 @@ def main():
     finally:
         signal.alarm(0)
         session.close()
-        shutil.rmtree(session.root, ignore_errors=True)
     return status
 
 
