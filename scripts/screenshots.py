@@ -21,8 +21,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "desktop"))
 import screen  # noqa: E402
-from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
-from session import Session, wait_until  # noqa: E402
+from road import FOCUS_ROWS, TITLE, Keyboard, correct_answer  # noqa: E402
+from session import Session, shown_window, wait_until  # noqa: E402
 
 PATIENCE = 60  # seconds; the machine may be loaded
 PUPIL = "Маша Иванова"
@@ -116,15 +116,7 @@ def main():
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         program = desktop.spawn([args.program], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
-
-        def window_of_program():
-            if program.poll() is not None:
-                sys.exit(f"screenshots: the program ended with status {program.returncode}")
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                    str(program.pid), "--name", "Математика"],
-                                   env=desktop.env, capture_output=True, text=True)
-            return found.stdout.split()
-        window = wait_until(window_of_program, PATIENCE, "the window")[0]
+        window = shown_window(desktop.env, program, TITLE, PATIENCE)
         keyboard.xdotool("windowactivate", "--sync", window)
 
         def frame():

@@ -8,6 +8,9 @@ keyboard the pupil types on.
 import subprocess
 from decimal import Decimal
 
+# The main window's title.
+TITLE = "Математика для 5-6 классов"
+
 # Decimals of each row's answer, rows 1 to 10.
 ANSWER_DECIMALS = (1, 2, 2, 2, 2, 1, 2, 2, 3, 3)
 # Tab from «Завершить» visits the answer fields of these rows.

@@ -9,16 +9,32 @@ so that close() can find and end each of them by pid, whatever happened.
 import ctypes
 import glob
 import os
+import re
 import select
+import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+
+from checks import Failure
 
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 
 _libc = ctypes.CDLL(None, use_errno=True)
+
+# The exit status ctest counts as a skip.
+SKIP = 77
+# Only the system's own tools, whatever the caller's PATH holds.
+SYSTEM_PATH = "/usr/sbin:/usr/bin:/sbin:/bin"
+# What a session of Xvfb, openbox and the buses is started and read with.
+DESKTOP_TOOLS = ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop")
+
+
+def missing_tools(tools=DESKTOP_TOOLS):
+    return [tool for tool in tools if shutil.which(tool, path=SYSTEM_PATH) is None]
 
 
 def _die_with_parent():
@@ -85,7 +101,7 @@ class Session:
         for folder in (self.helper_home, self.runtime):
             os.makedirs(folder, mode=0o700)
         self.env = {
-            "PATH": "/usr/sbin:/usr/bin:/sbin:/bin",
+            "PATH": SYSTEM_PATH,
             "HOME": self.helper_home,
             "XDG_RUNTIME_DIR": self.runtime,
             "LANG": "C.UTF-8",
@@ -112,28 +128,7 @@ class Session:
         self._wait_for_window_manager()
 
     def _start_x(self):
-        # -displayfd lets the server take the first free display number itself,
-        # checking the lock files and sockets without racing other sessions.
-        read_end, write_end = os.pipe()
-        self.spawn(
-            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-             "-screen", "0", f"{self.width}x{self.height}x24"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n"):
-            remaining = deadline - time.monotonic()
-            if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
-                raise TimeoutError("Xvfb did not report its display")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb ended before reporting its display")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        self.display = start_x_server(self.spawn, self.width, self.height)
         self.env["DISPLAY"] = self.display
 
     def _start_bus(self):
@@ -204,7 +199,26 @@ class Session:
         wait_until(lambda: b"window id" in self._root_property("_NET_SUPPORTING_WM_CHECK"),
                    30, "openbox")
 
-    def close(self):
+    def program_env(self, home, runtime, desktop=None):
+        """The program's environment on this desktop: Russian, with its
+        accessibility on whether or not a screen reader asks, and a home
+        and runtime folder of its own."""
+        env = {
+            "PATH": self.env["PATH"],
+            "DISPLAY": self.env["DISPLAY"],
+            "DBUS_SESSION_BUS_ADDRESS": self.env["DBUS_SESSION_BUS_ADDRESS"],
+            "LANG": "ru_RU.UTF-8",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "HOME": home,
+            "XDG_RUNTIME_DIR": runtime,
+        }
+        if desktop:
+            env["XDG_CURRENT_DESKTOP"] = desktop
+        return env
+
+    def close(self, keep=False):
+        """Ends every process the session started or was left, and removes
+        its folder unless asked to keep it."""
         pids = []
         for process in self.processes:
             pids.append(process.pid)
@@ -223,6 +237,8 @@ class Session:
             except subprocess.TimeoutExpired:
                 pass
         self.processes.clear()
+        if not keep:
+            shutil.rmtree(self.root, ignore_errors=True)
 
     @staticmethod
     def _end(pid):
@@ -241,6 +257,57 @@ class Session:
             if not alive(pid):
                 _reap(pid)
                 return
+
+
+def start_x_server(spawn, width, height):
+    """Starts Xvfb through spawn and returns its display once it has one.
+
+    -displayfd lets the server take the first free display number itself,
+    checking the lock files and sockets without racing other sessions."""
+    read_end, write_end = os.pipe()
+    spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+           "-screen", "0", f"{width}x{height}x24"],
+          pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 30
+    try:
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
+                raise TimeoutError("Xvfb did not report its display")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb ended before reporting its display")
+            number += chunk
+    finally:
+        os.close(read_end)
+    return ":" + number.decode().strip()
+
+
+def shown_window(env, process, title, patience):
+    """The one shown X window of process whose name holds title, once there
+    is one; a process that ends first is a failure, with what it wrote."""
+    def search():
+        if process.poll() is not None:
+            said = process.communicate()[1] if process.stderr else b""
+            raise Failure(f"the program (pid {process.pid}) ended with {process.returncode} "
+                          f"before its window showed: {said.decode(errors='replace')[-2000:]!r}")
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                                 "--name", re.escape(title)],
+                                env=env, capture_output=True, text=True)
+        ids = result.stdout.split()
+        return ids[0] if len(ids) == 1 else None
+    return wait_until(search, patience, f"the window of the program (pid {process.pid})")
+
+
+def pass_sanitizer_options(env):
+    """A sanitizer build's options, as the suite runs it with, into env. The
+    suite's strict string checks stay out: Qt's X11 plugin trips them in
+    strndup on every start on a real X server."""
+    for name in ("LSAN_OPTIONS", "UBSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
 
 
 def _reap(pid):
@@ -269,6 +336,19 @@ DESKTOP_THEMES = {"GNOME": "libqgtk3.so", "KDE": "KDEPlasmaPlatformTheme6.so"}
 def desktop_theme_installed(desktop):
     return desktop not in DESKTOP_THEMES or bool(
         glob.glob(f"/usr/lib/*/qt6/plugins/platformthemes/{DESKTOP_THEMES[desktop]}"))
+
+
+def cannot_start(desktop):
+    """The exit status of a test that cannot run here: a failure without the
+    session's tools, a skip without the desktop's theme; None where it can."""
+    missing = missing_tools()
+    if missing:
+        print("missing tools: " + ", ".join(missing), file=sys.stderr)
+        return 1
+    if not desktop_theme_installed(desktop):
+        print(f"SKIP: no Qt 6 platform theme for {desktop} ({DESKTOP_THEMES[desktop]})")
+        return SKIP
+    return None
 
 
 def desktop_theme_loaded(pid, desktop):

@@ -12,7 +12,6 @@ reads it.  Run with Debian's /usr/bin/python3, which has pyatspi:
 import argparse
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -24,11 +23,12 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import screen  # noqa: E402
-from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
-from session import (DESKTOP_THEMES, Session, alive, desktop_theme_installed,  # noqa: E402
-                     desktop_theme_loaded, leak_suppressions, limit_time, wait_until)
+from checks import Failure, check, check_equal  # noqa: E402
+from road import FOCUS_ROWS, TITLE, Keyboard, correct_answer  # noqa: E402
+from session import (DESKTOP_THEMES, Session, alive, cannot_start,  # noqa: E402
+                     desktop_theme_loaded, leak_suppressions, limit_time,
+                     pass_sanitizer_options, shown_window, wait_until)
 
-TITLE = "Математика для 5-6 классов"
 APPLICATION_TITLE = "Математика 5-6кл.(v1.0)"
 RIGHT, WRONG = " Отлично)!!!", "не верно"
 CLIENT_WIDTH, CLIENT_HEIGHT = 712, 499
@@ -37,19 +37,6 @@ KEY_DELAY_MS = 15
 # Every wait is for a condition; this only bounds how long a failing run takes
 # to say what it waited for, on a machine as loaded as it may be.
 PATIENCE = 60
-
-
-class Failure(AssertionError):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def check_equal(actual, expected, what):
-    check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
 
 
 # ---- The program and what it leaves behind ----------------------------------
@@ -109,27 +96,13 @@ class Program:
         self.trace = tempfile.mkdtemp(prefix="home-", dir=session.root)
         runtime = tempfile.mkdtemp(prefix="runtime-", dir=session.root)
         os.chmod(runtime, 0o700)
-        env = {
-            "PATH": session.env["PATH"],
-            "DISPLAY": session.env["DISPLAY"],
-            "DBUS_SESSION_BUS_ADDRESS": session.env["DBUS_SESSION_BUS_ADDRESS"],
-            "LANG": "ru_RU.UTF-8",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "HOME": self.trace,
-            "XDG_CONFIG_HOME": self.trace,
-            "XDG_CACHE_HOME": self.trace,
-            "XDG_DATA_HOME": self.trace,
-            "XDG_STATE_HOME": self.trace,
-            "XDG_RUNTIME_DIR": runtime,
-        }
-        if desktop:
-            env["XDG_CURRENT_DESKTOP"] = desktop
+        env = session.program_env(self.trace, runtime, desktop)
+        for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"):
+            env[name] = self.trace
         if desktop == "GNOME":
             env["GTK_THEME"] = "Adwaita:dark"  # the scheme that hid the buttons' texts
             # A sanitizer build is told what GTK's libraries keep until exit.
-            for name in ("LSAN_OPTIONS", "UBSAN_OPTIONS"):
-                if name in os.environ:
-                    env[name] = os.environ[name]
+            pass_sanitizer_options(env)
             leak_suppressions(env, session.root, ["lsan-gtk.supp"])
         argv = (["unshare", "-n"] if isolate_network else []) + [path]
         self.process = session.spawn(argv, env=env, cwd=self.trace)
@@ -313,15 +286,6 @@ class Desktop:
         self.key = self.keyboard.keys
         self.type = self.keyboard.type
 
-    def window_of(self, pid):
-        def search():
-            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid),
-                                     "--name", re.escape(TITLE)],
-                                    env=self.session.env, capture_output=True, text=True)
-            ids = result.stdout.split()
-            return ids[0] if len(ids) == 1 else None
-        return wait_until(search, PATIENCE, "the program's X window")
-
     def placement(self, window):
         result = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
                                 env=self.session.env, capture_output=True, text=True,
@@ -411,7 +375,7 @@ class Run:
         self.program = Program(session, args.program, isolate_network, args.desktop)
         self.ui = Screen(pyatspi, self.program)
         self.desktop = desktop
-        self.window = desktop.window_of(self.program.pid)
+        self.window = shown_window(session.env, self.program.process, TITLE, PATIENCE)
         self.faults = []
         self.wait_active(self.ui.frame, "the main window")
         check_desktop_theme(self.program.pid, args.desktop)
@@ -664,14 +628,9 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the session's folder")
     parser.add_argument("--desktop", help="the XDG_CURRENT_DESKTOP the program runs under")
     args = parser.parse_args()
-    missing = [tool for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop")
-               if shutil.which(tool, path="/usr/sbin:/usr/bin:/sbin:/bin") is None]
-    if missing:
-        print("missing tools: " + ", ".join(missing), file=sys.stderr)
-        return 1
-    if not desktop_theme_installed(args.desktop):
-        print(f"SKIP: no Qt 6 platform theme for {args.desktop} ({DESKTOP_THEMES[args.desktop]})")
-        return 77
+    status = cannot_start(args.desktop)
+    if status is not None:
+        return status
 
     limit_time("the desktop test")
 
@@ -703,9 +662,7 @@ def main():
                         process.wait()
     finally:
         signal.alarm(0)
-        session.close()
-        if not args.keep:
-            shutil.rmtree(session.root, ignore_errors=True)
+        session.close(keep=args.keep)
     print(f"screenshots in {args.screenshots}")
     return 1 if failed else 0
 

@@ -12,24 +12,23 @@ Debian's /usr/bin/python3:
 
 import argparse
 import os
-import pty
 import re
 import shutil
 import signal
 import subprocess
 import sys
 import threading
-import time
 import traceback
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from checks import Failure, check, check_equal  # noqa: E402
 from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
-from session import (DESKTOP_THEMES, Session, desktop_theme_installed,  # noqa: E402
-                     desktop_theme_loaded, leak_suppressions, limit_time, wait_until)
+from session import (DESKTOP_THEMES, SKIP, SYSTEM_PATH, Session, cannot_start,  # noqa: E402
+                     desktop_theme_loaded, leak_suppressions, limit_time,
+                     pass_sanitizer_options, wait_until)
 
-SKIP = 77
 PATIENCE = 30
 STARTUP_PATIENCE = 120
 RIGHT_MARK, WRONG_MARK = "Отлично)!!!", "не верно"
@@ -43,8 +42,44 @@ FIELD = r"(?:text|entry|editable text)"
 ALERT = r"(?:alert|dialog)"
 
 
-class Failure(AssertionError):
-    pass
+def silent_speech_home(root):
+    """A home whose speech server speaks through a module that makes no
+    sound, into libao's null device: the test reads what Orca says from its
+    log. With the machine's own configuration the server takes the voice
+    installed, and espeak-ng's module, on a machine without a sound device,
+    never finishes its first utterance: Orca then waits on the server and
+    says nothing more."""
+    home = os.path.join(root, "orca")
+    modules = os.path.join(home, ".config", "speech-dispatcher", "modules")
+    os.makedirs(modules)
+    with open(os.path.join(modules, "..", "speechd.conf"), "w") as conf:
+        conf.write('AudioOutputMethod "libao"\n'
+                   'AddModule "silent" "sd_generic" "silent.conf"\n'
+                   'DefaultModule "silent"\n')
+    with open(os.path.join(modules, "silent.conf"), "w") as conf:
+        conf.write('GenericExecuteSynth "true"\n'
+                   'AddVoice "ru" "female1" "silent"\n'
+                   'AddVoice "en" "male1" "silent"\n'
+                   'DefaultVoice "silent"\n')
+    with open(os.path.join(home, ".libao"), "w") as conf:
+        conf.write("default_driver=null\n")
+    return home
+
+
+def own_orcas_only(home):
+    """A folder whose pgrep sees only the Orcas this test started.
+
+    Orca's check for another instance is «pgrep -u UID -x orca» over the
+    whole machine, not a look at its session's buses; where no process
+    namespace hides the rest, an Orca of another session would stop it.
+    """
+    folder = os.path.join(home, "bin")
+    os.makedirs(folder)
+    path = os.path.join(folder, "pgrep")
+    with open(path, "w") as script:
+        script.write(f"#!/bin/sh\nexec /usr/bin/pgrep --parent {os.getpid()} \"$@\"\n")
+    os.chmod(path, 0o755)
+    return folder
 
 
 class Orca:
@@ -63,6 +98,7 @@ class Orca:
         tty.setraw(self.slave)
         threading.Thread(target=self._read, daemon=True).start()
         argv = ["orca", "--debug-file", os.ttyname(self.slave)]
+        env = dict(session.env, HOME=silent_speech_home(session.root))
         # Orca refuses to start beside another Orca of the user; in a process
         # namespace of its own it sees none but itself. It is not asked to
         # replace others: --replace leaves a two-second alarm behind whose
@@ -71,15 +107,18 @@ class Orca:
         namespace = ["unshare", "--mount", "--pid", "--fork", "--mount-proc", "--kill-child"]
         if subprocess.run(namespace + ["true"], capture_output=True).returncode == 0:
             argv = namespace + argv
+        else:
+            env["PATH"] = own_orcas_only(env["HOME"]) + ":" + env["PATH"]
         self.output = open(os.path.join(session.root, "orca-output"), "w")
-        self.process = session.spawn(argv, stdout=self.output, stderr=subprocess.STDOUT)
+        self.process = session.spawn(argv, env=env, stdout=self.output,
+                                     stderr=subprocess.STDOUT)
         # Its first start on a new machine also starts the speech server and
         # fills caches, which takes long on a loaded one. An installed Orca
         # that never starts is a failure: a skip would hide a missing package.
         try:
             self.wait_for(lambda text: text == "Screen reader on.", "Orca to start", start=0,
                           patience=STARTUP_PATIENCE)
-        except TimeoutError:
+        except (TimeoutError, Failure):
             self.output.flush()
             with open(self.output.name, errors="replace") as output:
                 said = output.read()[-3000:]
@@ -117,10 +156,13 @@ class Orca:
     def wait_for(self, matches, what, start, patience=PATIENCE):
         """The first utterance from index start on that matches."""
         def search():
+            ended = self.process.poll()
             for text in self.utterances()[start:]:
                 found = matches(text)
                 if found:
                     return found
+            if ended is not None:
+                raise Failure(f"Orca ended with {ended} before it said {what}")
             return None
         try:
             return wait_until(search, patience, what)
@@ -134,23 +176,9 @@ class Pupil:
         self.session, self.orca, self.desktop = session, orca, desktop
         home = os.path.join(session.root, "pupil")
         os.makedirs(home, mode=0o700)
-        env = {
-            "PATH": session.env["PATH"],
-            "DISPLAY": session.env["DISPLAY"],
-            "DBUS_SESSION_BUS_ADDRESS": session.env["DBUS_SESSION_BUS_ADDRESS"],
-            "LANG": "ru_RU.UTF-8",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "HOME": home,
-            "XDG_RUNTIME_DIR": session.runtime,
-        }
-        if desktop:
-            env["XDG_CURRENT_DESKTOP"] = desktop
-        # A sanitizer build runs with the suite's suppressions. The suite's
-        # strict string checks stay out: Qt's X11 plugin trips them in
-        # strndup on every start on a real X server.
-        for name in ("LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+        env = session.program_env(home, session.runtime, desktop)
+        # A sanitizer build runs with the suite's suppressions.
+        pass_sanitizer_options(env)
         leak_suppressions(env, session.root, ["lsan-screenreader.supp"] +
                           (["lsan-gtk.supp"] if desktop == "GNOME" else []))
         # Qt complains on its output whenever Orca is slow to answer about a
@@ -187,9 +215,8 @@ def control(name, kind):
 def blind_pupil(pupil):
     orca = pupil.orca
     pupil.hear(control("Вперед!!!", BUTTON), 0)
-    if not desktop_theme_loaded(pupil.program.pid, pupil.desktop):
-        raise Failure(f"under {pupil.desktop} the program should run with "
-                      f"{DESKTOP_THEMES[pupil.desktop]}")
+    check(desktop_theme_loaded(pupil.program.pid, pupil.desktop),
+          f"under {pupil.desktop} the program should run with {DESKTOP_THEMES.get(pupil.desktop)}")
     pupil.press_and_hear("Tab", control("Имя ученика", FIELD))
     pupil.type("Маша")
     pupil.press_and_hear("shift+Tab", control("Вперед!!!", BUTTON))
@@ -235,8 +262,7 @@ def blind_pupil(pupil):
         code = pupil.program.wait(timeout=PATIENCE)
     except subprocess.TimeoutExpired:
         raise Failure("the program did not end after the warning") from None
-    if code != 0:
-        raise Failure(f"the program ended with {code}")
+    check_equal(code, 0, "the program's exit code")
 
 
 def main():
@@ -245,17 +271,11 @@ def main():
     parser.add_argument("--log", required=True, help="where Orca's debug log is kept")
     parser.add_argument("--desktop", help="the XDG_CURRENT_DESKTOP the program runs under")
     args = parser.parse_args()
-    path = "/usr/sbin:/usr/bin:/sbin:/bin"
-    missing = [tool for tool in ("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop")
-               if shutil.which(tool, path=path) is None]
-    if missing:
-        print("missing tools: " + ", ".join(missing), file=sys.stderr)
-        return 1
-    if shutil.which("orca", path=path) is None:
+    status = cannot_start(args.desktop)
+    if status is not None:
+        return status
+    if shutil.which("orca", path=SYSTEM_PATH) is None:
         print("SKIP: Orca is not installed (Debian package orca)")
-        return SKIP
-    if not desktop_theme_installed(args.desktop):
-        print(f"SKIP: no Qt 6 platform theme for {args.desktop} ({DESKTOP_THEMES[args.desktop]})")
         return SKIP
 
     limit_time("the screen reader test")
@@ -282,7 +302,6 @@ def main():
     finally:
         signal.alarm(0)
         session.close()
-        shutil.rmtree(session.root, ignore_errors=True)
     return status
 
 

@@ -8,7 +8,6 @@ and leaves nothing behind.
 
 import argparse
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -18,21 +17,14 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from session import Session, descendants, limit_time, wait_until  # noqa: E402
+from checks import Failure, check  # noqa: E402
+from road import TITLE  # noqa: E402
+from session import (SYSTEM_PATH, Session, descendants, limit_time,  # noqa: E402
+                     pass_sanitizer_options, shown_window, wait_until)
 
-TITLE = "Математика для 5-6 классов"
 PATIENCE = 60
 NO_DESKTOP = ("для программы нужен графический рабочий стол", "The program needs a graphical desktop")
 LOST = ("связь с графическим рабочим столом прервалась", "connection to the graphical desktop was lost")
-
-
-class Failure(AssertionError):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 class Place:
@@ -44,15 +36,12 @@ class Place:
         self.runtime = None
 
     def env(self, **more):
-        env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "HOME": self.home,
-               "TMPDIR": self.temporary, "LANG": "ru_RU.UTF-8"}
+        env = {"PATH": SYSTEM_PATH, "HOME": self.home, "TMPDIR": self.temporary,
+               "LANG": "ru_RU.UTF-8"}
         # A sanitizer build runs with the suite's leak suppressions, which
         # name system libraries' functions: the stacks are unwound in full
-        # to find them, since Qt's libraries keep no frame pointers. The
-        # suite's strict string checks stay out, as in the screen reader test.
-        for name in ("LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+        # to find them, since Qt's libraries keep no frame pointers.
+        pass_sanitizer_options(env)
         if "LSAN_OPTIONS" in env:
             env["ASAN_OPTIONS"] = "fast_unwind_on_malloc=0"
         env.update(more)
@@ -97,14 +86,8 @@ def children():
     return found
 
 
-def program_window(session, pid):
-    def search():
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid),
-                                 "--name", re.escape(TITLE)],
-                                env=session.env, capture_output=True, text=True)
-        ids = result.stdout.split()
-        return ids[0] if len(ids) == 1 else None
-    return wait_until(search, PATIENCE, f"the window of the program (pid {pid})")
+def program_window(session, process):
+    return shown_window(session.env, process, TITLE, PATIENCE)
 
 
 def spawn_program(session, program, env):
@@ -166,7 +149,7 @@ def without_buses(program, root, runtime):
                                                                        dir=session.root)
         before = set(children())
         process = spawn_program(session, program, env)
-        window = program_window(session, process.pid)
+        window = program_window(session, process)
         subprocess.run(["xdotool", "windowactivate", "--sync", window], env=session.env,
                        check=True, capture_output=True, timeout=PATIENCE)
         close_with_keys(session, process)
@@ -188,7 +171,6 @@ def without_buses(program, root, runtime):
               f"the run left processes behind: {commands}")
     finally:
         session.close()
-        shutil.rmtree(session.root, ignore_errors=True)
 
 
 def no_runtime_directory(program, root):
@@ -211,7 +193,7 @@ def dying_server(program, root):
                         DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"],
                         XDG_RUNTIME_DIR=session.runtime)
         process = spawn_program(session, program, env)
-        program_window(session, process.pid)
+        program_window(session, process)
         server = session.processes[0]
         check(os.path.basename(server.args[0]) == "Xvfb", f"the first process is {server.args}")
         server.kill()
@@ -222,7 +204,6 @@ def dying_server(program, root):
         place.check_empty()
     finally:
         session.close()
-        shutil.rmtree(session.root, ignore_errors=True)
 
 
 def main():

@@ -19,24 +19,15 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from session import Session, limit_time, wait_until  # noqa: E402
+from checks import Failure, check  # noqa: E402
+from road import TITLE  # noqa: E402
+from session import SKIP, Session, limit_time, shown_window, wait_until  # noqa: E402
 
-TITLE = "Математика для 5-6 классов"
 PATIENCE = 60
-SKIPPED = 77
-
-
-class Failure(AssertionError):
-    pass
 
 
 class CannotStart(RuntimeError):
     pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def read(path):
@@ -94,18 +85,7 @@ def through_xwayland(session, program):
     weston = Weston(session, xwayland=True)
     env = weston.env()
     process = session.spawn([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-
-    def window():
-        if process.poll() is not None:
-            return "ended"
-        result = subprocess.run(["xdotool", "search", "--onlyvisible",
-                                 "--pid", str(process.pid), "--name", re.escape(TITLE)],
-                                env=env, capture_output=True, text=True)
-        return result.stdout.split()[0] if result.stdout.split() else None
-    found = wait_until(window, PATIENCE, f"the program's X window on {weston.display}")
-    if found == "ended":
-        raise Failure(f"the program ended with {process.returncode}: "
-                      + process.communicate()[1].decode(errors="replace"))
+    found = shown_window(env, process, TITLE, PATIENCE)
 
     def hints():
         return subprocess.run(["xprop", "-id", found, "WM_NORMAL_HINTS"], env=env,
@@ -184,7 +164,7 @@ def main():
     program = os.path.abspath(args.program)
     if shutil.which("weston") is None:
         print("SKIP: weston is not installed")
-        return SKIPPED
+        return SKIP
 
     limit_time("the Wayland test")
 
@@ -196,14 +176,13 @@ def main():
             print(f"PASS {case.__name__}")
         except CannotStart as error:
             print(f"SKIP: weston cannot start here: {error}")
-            return SKIPPED
+            return SKIP
         except Exception:
             failed = True
             print(f"FAIL {case.__name__}: {case.__doc__}")
             traceback.print_exc()
         finally:
             session.close()
-            shutil.rmtree(session.root, ignore_errors=True)
     signal.alarm(0)
     return 1 if failed else 0
 

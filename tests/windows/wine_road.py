@@ -32,11 +32,11 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
 
-from road import FOCUS_ROWS, Keyboard  # noqa: E402
-from session import limit_time, wait_until  # noqa: E402
+from checks import Failure, check  # noqa: E402
+from road import FOCUS_ROWS, TITLE, Keyboard  # noqa: E402
+from session import limit_time, start_x_server, wait_until  # noqa: E402
 from PIL import Image, ImageGrab, ImageOps  # noqa: E402
 
-TITLE = "Математика для 5-6 классов"
 BOX_TITLE = "Математика 5-6кл.(v1.0)"
 WARNING_TITLE = "Warning"
 PUPIL = "Маша Иванова"
@@ -68,15 +68,6 @@ SCALED_DPI = (120, 144, 192)
 RED = (255, 0, 0)
 PATIENCE = 90
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-
-
-class Failure(AssertionError):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 REGISTRY = ("system.reg", "user.reg", "userdef.reg")
@@ -218,16 +209,9 @@ class Road:
     # ---- The desktop ------------------------------------------------------
 
     def start_display(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN,
-             "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as stream:
-            number = stream.readline().strip()
-        check(number.isdigit(), "Xvfb gave no display number")
-        self.display = ":" + number
+        def spawn(argv, **options):
+            self.server = subprocess.Popen(argv, **options)
+        self.display = start_x_server(spawn, *SCREEN)
         self.environment["DISPLAY"] = self.display
         # Wine reads the keyboard map once, when it starts: the Russian one
         # has the name's letters, and the digits, the comma and the point
