@@ -7,10 +7,8 @@ set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$project_root/scripts/setup.sh"
 
-# valgrind: the benchmarks, built with the tests, count instructions through
-# its client requests.
 test_packages=(xvfb xauth xdotool openbox at-spi2-core python3-pyatspi dbus-x11 x11-utils
-    orca speech-dispatcher x11-xserver-utils weston xwayland qt6-wayland python3-pil valgrind
+    orca speech-dispatcher x11-xserver-utils weston xwayland qt6-wayland python3-pil
     qt6-gtk-platformtheme)
 install_packages "${build_packages[@]}" "${test_packages[@]}"
 # KDE Plasma's platform theme for Qt 6, its Breeze style and colour schemes,

@@ -5,11 +5,6 @@
 #include <QEvent>
 #include <QWidget>
 
-#include <valgrind/callgrind.h>
-
-#include <unistd.h>
-
-#include <cstdio>
 #include <ctime>
 
 namespace bench {
@@ -66,37 +61,10 @@ private:
     bool reported = false;
 };
 
-// A window's first frame, reported on stdout and to callgrind.
-class FirstFrame : public Painted
-{
-    Q_OBJECT
-
-public:
-    FirstFrame(QWidget *window, bool quitAfterwards)
-        : Painted(window), quitAfterwards(quitAfterwards)
-    {}
-
-protected:
-    void shown() override
-    {
-        CALLGRIND_DUMP_STATS_AT("first-frame");
-        std::printf("first-frame %lld\n", monotonicNanoseconds());
-        std::fflush(stdout);
-        // Ends at once: the peak memory the parent reads is the start-up's,
-        // not that of whatever the program goes on to do after its frame,
-        // such as building the covered page.
-        if (quitAfterwards)
-            _exit(0);
-    }
-
-private:
-    bool quitAfterwards;
-};
-
 // Runs the event loop until the window has shown its first frame.
 inline void waitForFirstFrame(QWidget *window)
 {
-    FirstFrame frame(window, false);
+    Painted frame(window);
     window->show();
     while (!frame.painted())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

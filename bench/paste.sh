@@ -27,10 +27,10 @@ cell() {
         if [ "$platform" = xcb ]; then
             xclip -display "$display" -selection clipboard -i "$work/text"
             DISPLAY="$display" QT_QPA_PLATFORM=xcb "$bin/bench_paste" "$field" "$length" external $bound \
-                2>/dev/null | grep -v first-frame >>"$work/runs"
+                2>/dev/null >>"$work/runs"
         else
             QT_QPA_PLATFORM=offscreen "$bin/bench_paste" "$field" "$length" self $bound \
-                2>/dev/null | grep -v first-frame >>"$work/runs"
+                2>/dev/null >>"$work/runs"
         fi
     done
     local columns=() c

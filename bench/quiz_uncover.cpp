@@ -13,9 +13,9 @@
 
 int main(int argc, char *argv[])
 {
-    std::unique_ptr<bench::FirstFrame> frame;
+    std::unique_ptr<bench::Painted> frame;
     return startup::run(argc, argv, [&frame](QWidget &window) {
-        frame = std::make_unique<bench::FirstFrame>(&window, false);
+        frame = std::make_unique<bench::Painted>(&window);
         // Runs once the event loop does.
         QTimer::singleShot(0, &window, [&window, &frame] {
             while (!frame->painted())

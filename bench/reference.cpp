@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick: the least a Qt program can show in place of the quiz, a main
-// window with the same client area and three menus, ending on its first frame.
+// window with the same client area and three menus.
 // With the argument "uncover" it shows a button on a blank page instead and,
 // once settled, presses it to swap that page for another blank one, ending on
 // the second page's first frame: the least a change of pages costs.
@@ -27,7 +27,6 @@ int main(int argc, char *argv[])
     window.menuBar()->addMenu(QStringLiteral("Благодарности"));
     window.menuBar()->addMenu(QStringLiteral("Автор"));
     if (!uncover) {
-        const bench::FirstFrame frame(&window, true);
         window.show();
         return QApplication::exec();
     }

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace bench {
 
 // Lets every event already queued be handled: a zero timer fires only once
@@ -21,18 +23,15 @@ inline void settle()
 }
 
 // Presses Enter on a button, as the pupil does, and runs the event loop
-// until `shown` has been painted. Prints the milliseconds and, under
-// callgrind, counts the instructions of exactly that stretch.
+// until `shown` has been painted. Prints the milliseconds.
 inline void pressUntilPainted(QWidget *button, QWidget *shown)
 {
     Painted frame(shown);
     const long long start = monotonicNanoseconds();
-    CALLGRIND_TOGGLE_COLLECT;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(button, &press);
     while (!frame.painted())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    CALLGRIND_TOGGLE_COLLECT;
     const long long end = monotonicNanoseconds();
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(button, &release);
