@@ -8,10 +8,10 @@ namespace platform {
 
 QIcon programIcon()
 {
-    // The build drew the icon at every side a task bar, title bar or
-    // Explorer asks for at Windows' display scales, the same files the icon
-    // theme and the Windows icon file hold; Qt reads one only when its size
-    // is first asked for, and scales the nearest larger one for any other.
+    // The build drew the icon at every side a title bar or task bar asks for
+    // at Windows' display scales, from the same drawing, in the same way, as
+    // the icon theme's files and the Windows icon file; Qt scales the
+    // nearest larger one for any other side.
     QIcon icon;
     const QDir folder(QStringLiteral(":/pictures/icon"));
     for (const QString &file : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {

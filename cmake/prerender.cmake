@@ -28,11 +28,18 @@ set(matematika_picture_scales 100 125 150 175 200 225 250 275 300)
 # The icon's sides at 100 %: the title bar and task bar (16, 24, 32), Explorer
 # (48, 64, 256) and the Alt+Tab switcher (128); the icon theme's are the same.
 set(matematika_icon_sides 16 24 32 48 64 128 256)
+# Those the window's own icon offers the title bar and task bar: Qt reads
+# every file of a QIcon at once, and X is handed every side it has.
+set(matematika_window_icon_sides 16 24 32)
 
 # The sides of the icon at every display scale, each once.
 function(matematika_scaled_icon_sides output)
     set(sides)
-    foreach(side IN LISTS matematika_icon_sides)
+    set(unscaled ${matematika_icon_sides})
+    if(ARGC GREATER 1)
+        set(unscaled ${ARGN})
+    endif()
+    foreach(side IN LISTS unscaled)
         foreach(scale IN LISTS matematika_screen_scales)
             math(EXPR scaled "(${side} * ${scale} + 50) / 100")
             list(APPEND sides ${scaled})
@@ -65,8 +72,9 @@ endfunction()
 #     DRAWINGS <file.svg> <underlay> <part> [<file.svg> <underlay> <part>]...)
 # Adds to <target> the resources ":/pictures/<name>/<percent>.png" for every
 # drawing at every picture scale, and ":/pictures/icon/<side>.png" for the
-# icon at every side of every display scale. The icon files stand in
-# ${matematika_icon_folder} for the icon theme and the Windows icon file.
+# window's icon at its sides at every display scale. The icon files of every
+# side stand in ${matematika_icon_folder} for the icon theme and the Windows
+# icon file.
 function(matematika_add_pictures target icon)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DRAWINGS")
     set(base ${CMAKE_CURRENT_BINARY_DIR}/pictures)
@@ -89,9 +97,14 @@ function(matematika_add_pictures target icon)
 
     set(icon_folder ${base}/icon)
     matematika_scaled_icon_sides(sides)
+    matematika_scaled_icon_sides(window_sides ${matematika_window_icon_sides})
     set(icon_files)
+    set(window_icon_files)
     foreach(side IN LISTS sides)
         list(APPEND icon_files ${icon_folder}/${side}.png)
+        if(side IN_LIST window_sides)
+            list(APPEND window_icon_files ${icon_folder}/${side}.png)
+        endif()
     endforeach()
     add_custom_command(OUTPUT ${icon_files}
         COMMAND ${prerender} icon ${icon} ${icon_folder} ${sides}
@@ -100,7 +113,10 @@ function(matematika_add_pictures target icon)
         VERBATIM)
     # PNG files are compressed already.
     qt_add_resources(${target} pictures PREFIX / BASE ${CMAKE_CURRENT_BINARY_DIR}
-        FILES ${files} ${icon_files} OPTIONS --no-compress)
+        FILES ${files} ${window_icon_files} OPTIONS --no-compress)
+    # Built with the program, for those who take the other sides.
+    add_custom_target(${target}_icon_files DEPENDS ${icon_files})
+    add_dependencies(${target} ${target}_icon_files)
     set(matematika_icon_folder ${icon_folder} PARENT_SCOPE)
     set(matematika_icon_files ${icon_files} PARENT_SCOPE)
 endfunction()
