@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls.h"
 
-#include "prerendered.h"
-
 #include <QAccessible>
+#include <QDir>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -290,45 +290,66 @@ void Panel::paintEvent(QPaintEvent *)
     painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
 }
 
-PictureSource::PictureSource(const QString &resource, const QColor &underlay)
-    : name(resource), underlay(underlay)
-{}
+namespace {
 
-void PictureSource::reserve(QSize extent)
+QString pictureFile(const QString &name, int percent)
 {
-    const QSize grown = wanted.expandedTo(extent);
-    // A control laid out after the first rendering may need more of it.
-    if (grown != wanted)
-        ratio = 0;
-    wanted = grown;
+    return QStringLiteral(":/pictures/%1/%2.png").arg(name).arg(percent);
 }
 
-const std::vector<PictureSource::Tile> &PictureSource::tilesAt(qreal devicePixelRatio)
+// The scales the build rendered a picture at, in per cent, smallest first.
+std::vector<int> renderedPercents(const QString &name)
+{
+    std::vector<int> percents;
+    const QStringList files = QDir(QStringLiteral(":/pictures/") + name).entryList(QDir::Files);
+    for (const QString &file : files) {
+        bool whole = false;
+        const int percent = QStringView(file).chopped(4).toInt(&whole);
+        if (whole && percent > 0 && file.endsWith(QLatin1String(".png")))
+            percents.push_back(percent);
+    }
+    std::sort(percents.begin(), percents.end());
+    return percents;
+}
+
+QImage loadPicture(const QString &name, qreal ratio)
+{
+    const int percent = qRound(ratio * 100);
+    if (qFuzzyCompare(percent / 100.0, ratio)) {
+        QImage exact(pictureFile(name, percent), "PNG");
+        if (!exact.isNull())
+            return exact;
+    }
+    const std::vector<int> percents = renderedPercents(name);
+    if (percents.empty())
+        return {};
+    const auto larger = std::find_if(percents.cbegin(), percents.cend(),
+                                     [ratio](int built) { return built >= ratio * 100; });
+    const int from = larger == percents.cend() ? percents.back() : *larger;
+    // The size the build would have rendered: the shown part, from the 100 %
+    // file's header, at the ratio.
+    const QSize shown = QImageReader(pictureFile(name, 100), "PNG").size();
+    const QImage built(pictureFile(name, from), "PNG");
+    if (built.isNull() || shown.isEmpty())
+        return {};
+    return built.scaled((QSizeF(shown) * ratio).toSize(), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
+} // namespace
+
+const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio)
 {
     if (ratio == devicePixelRatio)
-        return tiles;
-    tiles.clear();
-    std::optional<prerendered::Rendering> rendering =
-        prerendered::load(name, wanted, devicePixelRatio, underlay);
-    if (!rendering)
-        rendering = prerendered::atOtherRatio(name, wanted, devicePixelRatio, underlay);
-    for (prerendered::Tile &tile : rendering->tiles) {
-        tiles.push_back(
-            {QPointF(tile.at) / devicePixelRatio, QPixmap::fromImage(std::move(tile.image))});
-    }
-    device = rendering->size;
+        return pixmap;
+    QImage image = loadPicture(picture, devicePixelRatio);
+    image.setDevicePixelRatio(devicePixelRatio);
+    // An opaque picture is copied onto the screen; one with an alpha channel
+    // is kept premultiplied, as the raster engine blends it.
+    pixmap = QPixmap::fromImage(std::move(image));
     ratio = devicePixelRatio;
     ++renderCount;
-    return tiles;
-}
-
-QImage PictureSource::composedAt(qreal devicePixelRatio)
-{
-    std::vector<prerendered::Tile> images;
-    for (const Tile &tile : tilesAt(devicePixelRatio)) {
-        images.push_back({(tile.at * devicePixelRatio).toPoint(), tile.pixmap.toImage()});
-    }
-    return prerendered::compose(images, device, devicePixelRatio, underlay);
+    return pixmap;
 }
 
 Picture::Picture(std::shared_ptr<PictureSource> source, QWidget *parent)
@@ -355,16 +376,15 @@ QSize Picture::shownExtent() const
 void Picture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    for (const PictureSource::Tile &tile : source->tilesAt(devicePixelRatioF()))
-        painter.drawPixmap(tile.at, tile.pixmap);
+    painter.drawPixmap(QPointF(0, 0), source->pixmapAt(devicePixelRatioF()));
 }
 
-std::shared_ptr<PictureSource> PictureCache::source(const QString &resource, const QColor &underlay)
+std::shared_ptr<PictureSource> PictureCache::source(const QString &name)
 {
     for (const auto &known : sources) {
-        if (known->resource() == resource && known->background() == underlay)
+        if (known->name() == name)
             return known;
     }
-    sources.push_back(std::make_shared<PictureSource>(resource, underlay));
+    sources.push_back(std::make_shared<PictureSource>(name));
     return sources.back();
 }

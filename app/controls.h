@@ -109,43 +109,30 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// One SVG drawing rendered at a device pixel ratio, once, and shared by
-// every control that shows it. Only the part that some control can show is
-// rendered: a picture larger than the window is clipped anyway. The rendering
-// is held here rather than in QPixmapCache, whose default limit a backdrop at
-// ratio 2 already exceeds. A drawing that always lies on one plain colour is
-// rendered onto it, so that painting it is a copy, not a blend; what the build
-// rendered ahead of time is kept as the tiles that differ from that colour,
-// since the control's container paints the rest in it anyway.
+// One of the window's pictures as the build rendered it from its drawing:
+// PNG files at the scales the window usually runs at (cmake/prerender.cmake),
+// each onto what lies under the picture in the window and only as far as the
+// window shows it. Loaded at a device pixel ratio once and shared by every
+// control that shows it; held here rather than in QPixmapCache, whose default
+// limit a backdrop at ratio 2 already exceeds.
 class PictureSource
 {
 public:
-    PictureSource(const QString &resource, const QColor &underlay);
+    // The picture's resources are ":/pictures/<name>/<percent>.png".
+    explicit PictureSource(const QString &name) : picture(name) {}
 
-    const QString &resource() const { return name; }
-    const QColor &background() const { return underlay; }
-    // Extents are logical sizes needed from the top-left corner. Every control
-    // reserves its own when it is laid out, so one rendering serves all and
-    // painting needs no geometry of its own.
-    void reserve(QSize extent);
-
-    struct Tile {
-        QPointF at; // logical pixels
-        QPixmap pixmap;
-    };
-    const std::vector<Tile> &tilesAt(qreal devicePixelRatio);
-    // The rendering on its underlay as one image, as the window shows it.
-    QImage composedAt(qreal devicePixelRatio);
-    // Changes whenever the drawing is rendered anew.
+    const QString &name() const { return picture; }
+    // The build's rendering at that ratio; at a ratio it rendered none for,
+    // the next larger rendering scaled down, above the largest that one
+    // scaled up: an image of the size an exact rendering would have.
+    const QPixmap &pixmapAt(qreal devicePixelRatio);
+    // Changes whenever the picture is loaded anew.
     int renderings() const { return renderCount; }
 
 private:
-    QString name;
-    QColor underlay;
-    std::vector<Tile> tiles;
-    QSize device;
+    QString picture;
+    QPixmap pixmap;
     qreal ratio = 0;
-    QSize wanted;
     int renderCount = 0;
 };
 
@@ -158,16 +145,12 @@ class Picture : public QWidget
 public:
     Picture(std::shared_ptr<PictureSource> source, QWidget *parent);
 
-    // What this control paints at its current device pixel ratio, as one
-    // image, and how often its drawing has been rendered.
-    QImage renderedImage() const { return source->composedAt(devicePixelRatioF()); }
+    // What this control paints at its current device pixel ratio, and how
+    // often its picture has been loaded.
+    QImage renderedImage() const { return source->pixmapAt(devicePixelRatioF()).toImage(); }
     int renderings() const { return source->renderings(); }
-    // Renders the drawing now, if it has not been, rather than at the first paint.
-    void prepareToPaint() const { source->tilesAt(devicePixelRatioF()); }
     // The part of the control its containers leave inside the window.
     QSize shownExtent() const;
-    // Called once the control and its containers have their geometry.
-    void reserveExtent() { source->reserve(shownExtent()); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -176,11 +159,11 @@ private:
     std::shared_ptr<PictureSource> source;
 };
 
-// The pictures of one window, each rendered once however often it is shown.
+// The pictures of one window, each loaded once however often it is shown.
 class PictureCache
 {
 public:
-    std::shared_ptr<PictureSource> source(const QString &resource, const QColor &underlay);
+    std::shared_ptr<PictureSource> source(const QString &name);
 
 private:
     std::vector<std::shared_ptr<PictureSource>> sources;

@@ -144,12 +144,11 @@ struct PictureSpec {
     Picture *Form1::*member;
     const char *name;
     int left, top, width, height;
-    const char *resource;
-    bool onWhitePage;
+    const char *picture;
 };
 
-constexpr auto Backdrop = ":/assets/backdrop.svg";
-constexpr auto Card = ":/assets/card.svg";
+constexpr auto Backdrop = "backdrop";
+constexpr auto Card = "card";
 
 // clang-format off
 constexpr PanelSpec pages[] = {
@@ -158,7 +157,7 @@ constexpr PanelSpec pages[] = {
     {&Form1::GroupBox,  "GroupBox",   0,   0,  713,  505,  u"Приветствие",    Tnr(13, BI, Ink::Grey)},
 };
 
-constexpr PictureSpec welcomeBackdrop{&Form1::Image2, "Image2", 0, 0, 721, 497, Backdrop, true};
+constexpr PictureSpec welcomeBackdrop{&Form1::Image2, "Image2", 0, 0, 721, 497, Backdrop};
 
 constexpr LabelSpec welcomeLabels[] = {
     {&Form1::Label2,  "Label2",  128, 104, u" Не большое вступление, перед тем как начать,",              Tnr(19, B)},
@@ -177,8 +176,8 @@ constexpr ButtonSpec forwardButton{&Form1::Button2, "Button2", 272, 352, 153, 49
 constexpr QRect nameField{472, 440, 161, 24};
 
 constexpr PictureSpec testPictures[] = {
-    {&Form1::Image3, "Image3",   0,   0, 900, 700, Backdrop, true},
-    {&Form1::Image1, "Image1", 480, 136, 265, 329, Card,     false},
+    {&Form1::Image3, "Image3",   0,   0, 900, 700, Backdrop},
+    {&Form1::Image1, "Image1", 480, 136, 265, 329, Card},
 };
 
 // Created after the example rows' labels, then come the marks.
@@ -265,12 +264,9 @@ Label *makeLabel(QWidget *parent, const char *name, QPoint position, const QStri
 
 void createPicture(Form1 *form, PictureCache &cache, QWidget *parent, const PictureSpec &spec)
 {
-    // A backdrop lies on its white page; the card lets the backdrop show.
-    const QColor underlay = spec.onWhitePage ? white : QColor(Qt::transparent);
-    auto *picture = new Picture(cache.source(QLatin1String(spec.resource), underlay), parent);
+    auto *picture = new Picture(cache.source(QLatin1String(spec.picture)), parent);
     picture->setObjectName(QLatin1String(spec.name));
     picture->setGeometry(spec.left, spec.top, spec.width, spec.height);
-    picture->reserveExtent();
     form->*spec.member = picture;
 }
 

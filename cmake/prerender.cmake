@@ -1,11 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The build renders the window's SVG drawings ahead of time, with the
-# program's own rendering code (tools/prerender.cpp), into resources the
-# program decodes instead of parsing and rendering the drawings while it
-# starts. Linux renders them at 1x and 2x and the window draws the SVG at any
-# other ratio; Windows' static Qt has no SVG module, so its build renders them
-# at every scale Windows' display settings offer, and the icon's bitmaps too.
+# The window's drawings and the program's icon are SVG files, which only the
+# build reads: tools/prerender renders them into PNG files that the program
+# loads as they are, the same on Linux and Windows (whose static Qt has no
+# SVG module). The window's icon, the Windows icon file and the Linux icon
+# theme all take the same icon files.
 #
 # A cross build names a prerender built for the build machine.
 if(WIN32)
@@ -21,14 +20,26 @@ endif()
 
 # Windows' display settings, in per cent.
 set(matematika_screen_scales 100 125 150 175 200)
+# The scales the pictures are rendered at: Windows' and, on Linux, the
+# quarter steps the window may run at to fit its screen (app/screenfit.h),
+# up to the 300 % of a dense 4K screen. At any other scale the window shows
+# the next larger rendering scaled down, above the largest that one scaled up.
+set(matematika_picture_scales 100 125 150 175 200 225 250 275 300)
 # The icon's sides at 100 %: the title bar and task bar (16, 24, 32), Explorer
-# (48, 64, 256) and the Alt+Tab switcher (128).
+# (48, 64, 256) and the Alt+Tab switcher (128); the icon theme's are the same.
 set(matematika_icon_sides 16 24 32 48 64 128 256)
+# Those the window's own icon offers the title bar and task bar: Qt reads
+# every file of a QIcon at once, and X is handed every side it has.
+set(matematika_window_icon_sides 16 24 32)
 
-# The sides of the icon at every scale, each once.
+# The sides of the icon at every display scale, each once.
 function(matematika_scaled_icon_sides output)
     set(sides)
-    foreach(side IN LISTS matematika_icon_sides)
+    set(unscaled ${matematika_icon_sides})
+    if(ARGC GREATER 1)
+        set(unscaled ${ARGN})
+    endif()
+    foreach(side IN LISTS unscaled)
         foreach(scale IN LISTS matematika_screen_scales)
             math(EXPR scaled "(${side} * ${scale} + 50) / 100")
             list(APPEND sides ${scaled})
@@ -39,17 +50,35 @@ function(matematika_scaled_icon_sides output)
     set(${output} ${sides} PARENT_SCOPE)
 endfunction()
 
-# matematika_prerender(<target> <resource name> PERCENTS <percent>...
+# matematika_picture(<output.png> <file.svg> <percent> <underlay> <part>)
+# The rule that renders one picture at one scale onto its underlay (#rrggbb,
+# or "transparent"): the part from its top-left corner that the program shows
+# (<width>x<height> in logical pixels, or "whole").
+function(matematika_picture output drawing percent underlay part)
+    if(part STREQUAL "whole")
+        set(part)
+    endif()
+    get_filename_component(folder ${output} DIRECTORY)
+    get_filename_component(name ${drawing} NAME_WE)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${prerender} picture ${drawing} ${output} ${percent} ${underlay} ${part}
+        DEPENDS ${drawing} ${prerender}
+        COMMENT "Rendering ${name} at ${percent} %"
+        VERBATIM)
+endfunction()
+
+# matematika_add_pictures(<target> <icon.svg>
 #     DRAWINGS <file.svg> <underlay> <part> [<file.svg> <underlay> <part>]...)
-# Adds to <target> a resource that holds each drawing as
-# ":/prerendered/assets/<name>.svg@<ratio in thousandths>", rendered at each
-# percentage onto its underlay (#rrggbb, or "transparent"): the part from its
-# top-left corner that the program shows (<width>x<height> in logical pixels,
-# or "whole").
-function(matematika_prerender target resource)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PERCENTS;DRAWINGS")
-    set(folder ${CMAKE_CURRENT_BINARY_DIR}/prerendered)
-    set(outputs)
+# Adds to <target> the resources ":/pictures/<name>/<percent>.png" for every
+# drawing at every picture scale, and ":/pictures/icon/<side>.png" for the
+# window's icon at its sides at every display scale. The icon files of every
+# side stand in ${matematika_icon_folder} for the icon theme and the Windows
+# icon file.
+function(matematika_add_pictures target icon)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DRAWINGS")
+    set(base ${CMAKE_CURRENT_BINARY_DIR}/pictures)
+    set(files)
     list(LENGTH arg_DRAWINGS count)
     math(EXPR last "${count} - 1")
     foreach(k RANGE 0 ${last} 3)
@@ -58,42 +87,36 @@ function(matematika_prerender target resource)
         list(GET arg_DRAWINGS ${k} drawing)
         list(GET arg_DRAWINGS ${u} underlay)
         list(GET arg_DRAWINGS ${p} part)
-        get_filename_component(name ${drawing} NAME)
-        if(part STREQUAL "whole")
-            set(part)
-        endif()
-        foreach(percent IN LISTS arg_PERCENTS)
-            math(EXPR thousandths "${percent} * 10")
-            set(output ${folder}/assets/${name}@${thousandths})
-            add_custom_command(OUTPUT ${output}
-                COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/assets
-                COMMAND ${prerender} picture ${drawing} ${output} ${percent} ${underlay} ${part}
-                DEPENDS ${drawing} ${prerender}
-                COMMENT "Rendering ${name} at ${percent} %"
-                VERBATIM)
-            list(APPEND outputs ${output})
+        get_filename_component(name ${drawing} NAME_WE)
+        foreach(percent IN LISTS matematika_picture_scales)
+            set(output ${base}/${name}/${percent}.png)
+            matematika_picture(${output} ${drawing} ${percent} ${underlay} ${part})
+            list(APPEND files ${output})
         endforeach()
     endforeach()
-    # Uncompressed, so that the program reads the runs in place.
-    qt_add_resources(${target} ${resource} PREFIX /prerendered BASE ${folder}
-        FILES ${outputs} OPTIONS --no-compress)
-endfunction()
 
-# Adds to <target> the icon's bitmaps as ":/assets/icon/<side>x<side>.png",
-# every side at every scale, which app/bitmapdrawing.cpp draws the icon from
-# where Qt has no SVG module.
-function(matematika_add_icon_bitmaps target svg)
-    set(base ${CMAKE_CURRENT_BINARY_DIR}/bitmaps)
-    set(folder ${base}/assets/icon)
+    set(icon_folder ${base}/icon)
     matematika_scaled_icon_sides(sides)
-    set(files)
+    matematika_scaled_icon_sides(window_sides ${matematika_window_icon_sides})
+    set(icon_files)
+    set(window_icon_files)
     foreach(side IN LISTS sides)
-        list(APPEND files ${folder}/${side}x${side}.png)
+        list(APPEND icon_files ${icon_folder}/${side}.png)
+        if(side IN_LIST window_sides)
+            list(APPEND window_icon_files ${icon_folder}/${side}.png)
+        endif()
     endforeach()
-    add_custom_command(OUTPUT ${files}
-        COMMAND ${prerender} icon ${svg} ${folder} ${sides}
-        DEPENDS ${svg} ${prerender}
+    add_custom_command(OUTPUT ${icon_files}
+        COMMAND ${prerender} icon ${icon} ${icon_folder} ${sides}
+        DEPENDS ${icon} ${prerender}
         COMMENT "Drawing the icon's bitmaps"
         VERBATIM)
-    qt_add_resources(${target} icon_bitmaps PREFIX / BASE ${base} FILES ${files})
+    # PNG files are compressed already.
+    qt_add_resources(${target} pictures PREFIX / BASE ${CMAKE_CURRENT_BINARY_DIR}
+        FILES ${files} ${window_icon_files} OPTIONS --no-compress)
+    # Built with the program, for those who take the other sides.
+    add_custom_target(${target}_icon_files DEPENDS ${icon_files})
+    add_dependencies(${target} ${target}_icon_files)
+    set(matematika_icon_folder ${icon_folder} PARENT_SCOPE)
+    set(matematika_icon_files ${icon_files} PARENT_SCOPE)
 endfunction()

@@ -8,9 +8,9 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QSvgRenderer>
 #include <QTest>
 
 class TestPlatform : public QObject
@@ -31,17 +31,20 @@ QImage iconImage(const QIcon &icon, int side, qreal ratio = 1)
     return icon.pixmap(QSize(side, side), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-// The bitmap the icon theme installs for this side, drawn by the build's own
-// helper; null if the helper failed.
-QImage installedIcon(int side)
+// The SVG icon filling a square of this side, smoothed: what the window, the
+// icon theme and the Windows icon file must all show.
+QImage svgIcon(int side)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("icon.png"));
-    const int status = QProcess::execute(QStringLiteral(ICONRENDER),
-                                         {QStringLiteral(ICON_SVG), file, QString::number(side)});
-    if (status != 0)
+    QSvgRenderer svg(QStringLiteral(":/assets/icon.svg"));
+    if (!svg.isValid())
         return QImage();
-    return QImage(file).convertToFormat(QImage::Format_ARGB32);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    svg.render(&painter, QRectF(image.rect()));
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -73,9 +76,9 @@ void TestPlatform::icon()
     const QImage second = iconImage(platform::programIcon(), side);
     QCOMPARE(second, first);
 
-    const QImage installed = installedIcon(side);
-    QVERIFY2(!installed.isNull(), "the icon helper drew nothing");
-    QCOMPARE(first, installed);
+    const QImage drawn = svgIcon(side);
+    QVERIFY2(!drawn.isNull(), "no SVG icon to compare with");
+    QCOMPARE(first, drawn);
 }
 
 void TestPlatform::iconAtTwiceTheDensity()

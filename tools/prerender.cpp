@@ -1,22 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Build-time helper: renders the window's SVG drawings ahead of time, exactly
-// as the window would, so that the program decodes them at start-up instead
-// of parsing and rendering them, and a build whose Qt has no SVG module shows
-// them all the same.
+// Build-time helper: the one renderer of the window's SVG drawings and of the
+// program's icon. It writes plain PNG files, which the program loads as they
+// are, so a Qt without its SVG module shows the same pixels.
 //
-//     prerender picture <drawing.svg> <output> <percent> <underlay> [<width>x<height>]
+//     prerender picture <drawing.svg> <output.png> <percent> <underlay> [<width>x<height>]
 //         the drawing, or the part of it from its top-left corner that the
-//         window shows, at a device pixel ratio of percent / 100 onto a plain
-//         colour (#rrggbb or "transparent"), coded for the program's resources,
-//         or as a plain PNG where the output's name ends in .png (for checks
-//         that compare the screen with what the build rendered)
+//         window shows, at its natural size and a device pixel ratio of
+//         percent / 100, onto a plain colour (#rrggbb or "transparent")
 //     prerender icon <drawing.svg> <folder> <side>...
-//         the drawing filling squares of these sides, as <side>x<side>.png
+//         the drawing filling squares of these sides, as <side>.png
 //     prerender ico <output.ico> <square.png>...
 //         the PNGs, each at most 256 pixels wide, as one Windows icon file
-
-#include "prerendered.h"
-#include "svgpictures.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -25,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QSize>
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QtEndian>
@@ -52,6 +47,24 @@ std::optional<int> parseWhole(const QString &text, int largest)
     if (error != std::errc() || end != bytes.cend() || value < 1 || value > largest)
         return std::nullopt;
     return value;
+}
+
+// The part of the drawing the window shows, onto what lies under it there:
+// rendered onto a plain colour the image needs no alpha channel, and the
+// window copies it instead of blending it.
+QImage drawingPart(QSvgRenderer &drawing, QSize extent, qreal ratio, const QColor &underlay)
+{
+    const QSize natural = drawing.defaultSize();
+    const QSize shown = extent.isEmpty() ? natural : extent.boundedTo(natural);
+    QImage image((QSizeF(shown) * ratio).toSize(), underlay.alpha() == 255
+                                                       ? QImage::Format_RGB32
+                                                       : QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(underlay);
+    QPainter painter(&image);
+    drawing.render(&painter, QRectF(QPointF(0, 0), QSizeF(natural)));
+    painter.end();
+    return image;
 }
 
 int renderPicture(const QStringList &arguments)
@@ -86,23 +99,18 @@ int renderPicture(const QStringList &arguments)
         errors() << "prerender: cannot read " << input << "\n";
         return 1;
     }
-    const QImage image = prerendered::render(drawing, extent, *percent / 100.0, underlay);
-    const QSize shown = prerendered::shownPart(extent, drawing.defaultSize());
+    const QImage image = drawingPart(drawing, extent, *percent / 100.0, underlay);
     QSaveFile file(output);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (written && output.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        written = image.save(&file, "PNG");
-    else if (written)
-        written =
-            file.write(prerendered::encode(image, shown, drawing.defaultSize(), underlay)) >= 0;
-    if (!written || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.save(&file, "PNG") ||
+        !file.commit()) {
         errors() << "prerender: cannot write " << output << "\n";
         return 1;
     }
     return 0;
 }
 
-// As the window draws its icon: the drawing filling the square, smoothed.
+// The drawing filling the square, smoothed: the window, the task bar, the
+// Windows icon file and the desktop's icon theme all show these files.
 int renderIcons(const QStringList &arguments)
 {
     if (arguments.size() < 3)
@@ -130,7 +138,7 @@ int renderIcons(const QStringList &arguments)
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.render(&painter, QRectF(image.rect()));
         painter.end();
-        const QString name = QStringLiteral("%1/%2x%2.png").arg(folder).arg(*side);
+        const QString name = QStringLiteral("%1/%2.png").arg(folder).arg(*side);
         if (!image.save(name, "PNG")) {
             errors() << "prerender: cannot write " << name << "\n";
             return 1;
@@ -207,7 +215,7 @@ int main(int argc, char *argv[])
         status = packIcon(arguments);
     if (status >= 0)
         return status;
-    errors() << "usage: prerender picture <drawing.svg> <output> <percent> "
+    errors() << "usage: prerender picture <drawing.svg> <output.png> <percent> "
                 "<#rrggbb|transparent> [<width>x<height>]\n"
                 "       prerender icon <drawing.svg> <folder> <side>...\n"
                 "       prerender ico <output.ico> <square.png>...\n";
