@@ -22,7 +22,7 @@ ensure_locale ru_RU.UTF-8
 build_werror
 (cd "$project_root" && as_caller ctest --preset werror --parallel "$(nproc)")
 
-# Further stages (static checks, sanitizers, fuzzing, packaging), each a
+# Further stages (static checks, sanitizers, packaging), each a
 # script of its own.
 echo "== build and suite took $SECONDS s"
 for stage in "$project_root"/scripts/test-stages/*.sh; do

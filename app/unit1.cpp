@@ -13,14 +13,12 @@
 #include <QEvent>
 #include <QMenu>
 
-#include <stdexcept>
-
 // ---- Construction -----------------------------------------------------------
 
 TForm1::TForm1(SeedSource seedSource)
     : ui(std::make_unique<Ui::Form1>()),
       seedSource(seedSource ? seedSource : &platform::calendarSeconds),
-      separator(platform::regionalDecimalSeparator()), operandSeparator(separator)
+      separator(platform::regionalDecimalSeparator())
 {
     accessibility::install();
     ui->setupUi(this);
@@ -200,15 +198,12 @@ void TForm1::FormCreate(QObject *)
 
 void TForm1::writeExamples(std::uint32_t seed)
 {
-    const quiz::Examples examples = quiz::drawExamples(seed);
-    operandSeparator = separator;
+    examples = quiz::drawExamples(seed);
     for (std::size_t k = 0; k < ui->rows.size(); ++k) {
         const Ui::ExampleRow &row = ui->rows[k];
         const quiz::ExampleRule &rule = quiz::exampleRules[k];
-        row.first->setText(
-            quiz::formatNumber(examples[k].first, rule.first.pattern, operandSeparator));
-        row.second->setText(
-            quiz::formatNumber(examples[k].second, rule.second.pattern, operandSeparator));
+        row.first->setText(quiz::numberText(examples[k].first, rule.first.pattern, separator));
+        row.second->setText(quiz::numberText(examples[k].second, rule.second.pattern, separator));
         // A screen reader names each field by its example.
         row.answer->setAccessibleName(
             accessibility::exampleName(int(k) + 1, row.first->text(), row.second->text()));
@@ -217,18 +212,12 @@ void TForm1::writeExamples(std::uint32_t seed)
 
 quiz::Answers TForm1::writeCorrectAnswers()
 {
-    // Row by row: an operand that cannot be read stops the handler there, and
-    // the rows before it keep what was written.
+    // From the drawn values, not from the labels: the operands on screen keep
+    // the separator they were written with, the answers take the one in force.
     quiz::Answers texts;
     for (std::size_t k = 0; k < ui->rows.size(); ++k) {
-        const Ui::ExampleRow &row = ui->rows[k];
-        const quiz::CorrectAnswer answer =
-            quiz::correctAnswer(row.first->text(), row.second->text(), operandSeparator,
-                                quiz::exampleRules[k].answer, separator);
-        if (!answer.ok())
-            throw std::runtime_error("Invalid variant type conversion");
-        texts[k] = answer.text;
-        row.correct->setText(texts[k]);
+        texts[k] = quiz::correctAnswer(examples[k], quiz::exampleRules[k].answer, separator);
+        ui->rows[k].correct->setText(texts[k]);
     }
     return texts;
 }

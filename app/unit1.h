@@ -74,7 +74,6 @@ private:
     accessibility::Announcer *announcer = nullptr;
     SeedSource seedSource = nullptr;
     QChar separator;
-    // The operand labels are read back with the separator they were written
-    // with, whatever the regional settings say by the time of the check.
-    QChar operandSeparator;
+    // As drawn: the check and the reveal work the answers out from these.
+    quiz::Examples examples{};
 };

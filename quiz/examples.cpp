@@ -5,15 +5,6 @@
 
 namespace quiz {
 
-float operandValue(const Digits &d)
-{
-    double sum = d.ones;
-    sum += d.tenths * 0.1;
-    sum += d.hundredths * 0.01;
-    sum += d.thousandths * 0.001;
-    return float(sum);
-}
-
 namespace {
 
 class Draw
@@ -58,7 +49,7 @@ Examples drawExamples(std::uint32_t seed)
     const auto digits = drawDigits(seed);
     Examples examples;
     for (int k = 0; k < rowCount; ++k)
-        examples[k] = {operandValue(digits[k].first), operandValue(digits[k].second)};
+        examples[k] = {thousandthsOf(digits[k].first), thousandthsOf(digits[k].second)};
     return examples;
 }
 

@@ -47,9 +47,12 @@ struct Digits {
     int ones = 0, tenths = 0, hundredths = 0, thousandths = 0;
 };
 
-// Partial sums in double, the result stored in single precision, as every
-// operand is held.
-float operandValue(const Digits &digits);
+// Each digit times its place value: row 9's 11 thousandths carry into the
+// hundredths, so {5, 1, 4, 11} is 5151.
+constexpr int thousandthsOf(const Digits &digits)
+{
+    return digits.ones * 1000 + digits.tenths * 100 + digits.hundredths * 10 + digits.thousandths;
+}
 
 struct DrawnDigits {
     Digits first, second;
@@ -59,9 +62,11 @@ struct DrawnDigits {
 // operand before second, row by row.
 std::array<DrawnDigits, rowCount> drawDigits(std::uint32_t seed);
 
+// Both operands in integer thousandths: every operand has at most three
+// decimals, so the arithmetic on them is exact.
 struct Example {
-    float first = 0.0f;
-    float second = 0.0f;
+    int first = 0;
+    int second = 0;
 };
 
 using Examples = std::array<Example, rowCount>;

@@ -3,17 +3,9 @@
 
 namespace quiz {
 
-CorrectAnswer correctAnswer(QStringView first, QStringView second, QChar operandSeparator,
-                            Pattern answerPattern, QChar answerSeparator)
+QString correctAnswer(const Example &example, Pattern answerPattern, QChar separator)
 {
-    const ReadResult a = readNumber(first, operandSeparator);
-    if (!a.ok())
-        return {0.0f, {}, a.error};
-    const ReadResult b = readNumber(second, operandSeparator);
-    if (!b.ok())
-        return {0.0f, {}, b.error};
-    const float difference = float(a.value - b.value);
-    return {difference, formatNumber(difference, answerPattern, answerSeparator), ReadError::None};
+    return numberText(example.first - example.second, answerPattern, separator);
 }
 
 Mark markFor(QStringView typed, QStringView correct)

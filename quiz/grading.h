@@ -11,18 +11,9 @@
 
 namespace quiz {
 
-struct CorrectAnswer {
-    float value = 0.0f;
-    QString text;
-    ReadError error = ReadError::None;
-    bool ok() const { return error == ReadError::None; }
-};
-
-// The operand texts are read back with the separator they were written with;
-// the answer is written with the separator in force now. The two differ when
-// the regional settings change between the drawing and the check.
-CorrectAnswer correctAnswer(QStringView first, QStringView second, QChar operandSeparator,
-                            Pattern answerPattern, QChar answerSeparator);
+// The exact difference of the two operands, written with the row's answer
+// pattern.
+QString correctAnswer(const Example &example, Pattern answerPattern, QChar separator);
 
 enum class Mark { Wrong, Right };
 

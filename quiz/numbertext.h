@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QChar>
 #include <QString>
-#include <QStringView>
 
 namespace quiz {
 
@@ -24,21 +24,10 @@ constexpr int decimalsOf(Pattern pattern)
     return 0;
 }
 
-// Writes the value as its first 18 significant digits, then rounds that digit
-// string half up to the pattern's decimals: 0.25f with Tenths gives "0,3" even
-// though the float itself lies just below 0.25.
-QString formatNumber(float value, Pattern pattern, QChar separator);
-
-enum class ReadError { None, Empty, NotANumber };
-
-struct ReadResult {
-    double value = 0.0;
-    ReadError error = ReadError::None;
-    bool ok() const { return error == ReadError::None; }
-};
-
-// Accepts an optional sign, digits and at most one separator with at least
-// one digit, surrounded by optional spaces. Never depends on the C locale.
-ReadResult readNumber(QStringView text, QChar separator);
+// A value held in integer thousandths (7,6 is 7600), written with at least
+// one integer digit and exactly the pattern's decimals; "0." writes no
+// separator. A value with more decimals than the pattern shows, which no
+// operand or answer has, is rounded half up.
+QString numberText(int thousandths, Pattern pattern, QChar separator);
 
 } // namespace quiz

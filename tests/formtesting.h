@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Shared by the window tests: a fixed clock, an independent decimal oracle and
-// a watcher that answers the modal boxes the window opens.
+// Shared by the window tests: a fixed clock with the examples it draws and
+// their answers, and a watcher that answers the modal boxes the window opens.
 #pragma once
 
 #include "controls.h"
@@ -113,37 +113,22 @@ private:
     const QWidget *form = nullptr;
 };
 
-// Decimal arithmetic in integer thousandths, sharing nothing with the program.
-inline int thousandths(const QString &text, QChar separator)
-{
-    const qsizetype point = text.indexOf(separator);
-    const QString whole = point < 0 ? text : text.left(point);
-    QString fraction = point < 0 ? QString() : text.mid(point + 1);
-    fraction = (fraction + QStringLiteral("000")).left(3);
-    return whole.toInt() * 1000 + fraction.toInt();
-}
+// What the fixed clock draws, and each answer worked out by hand from it, as
+// they are written under a comma.
+struct FixedRow {
+    const char *first, *second, *answer;
+};
+constexpr FixedRow fixedRows[10] = {
+    {"9,6", "1,4", "8,2"},       {"6,07", "3", "3,07"},   {"8,75", "3,4", "5,35"},
+    {"1", "0,55", "0,45"},       {"7,7", "2,05", "5,65"}, {"9,3", "3,6", "5,7"},
+    {"7,26", "3,7", "3,56"},     {"7,3", "1,02", "6,28"}, {"7,327", "0,042", "7,285"},
+    {"6,311", "3,086", "3,225"},
+};
 
-inline QString decimalText(int thousandths, int decimals, QChar separator)
+// Row k's correct answer for the fixed clock, written with the separator.
+inline QString fixedAnswer(int k, QChar separator = u',')
 {
-    QString text = QString::number(thousandths / 1000);
-    if (decimals > 0) {
-        const QString fraction =
-            QStringLiteral("%1").arg(thousandths % 1000, 3, 10, QLatin1Char('0'));
-        text += separator + fraction.left(decimals);
-    }
-    return text;
-}
-
-// The decimals each row's answer is written with.
-constexpr int answerDecimals[10] = {1, 2, 2, 2, 2, 1, 2, 2, 3, 3};
-
-inline QString expectedAnswer(const Controls &ui, int k, QChar operandSeparator,
-                              QChar answerSeparator)
-{
-    const auto row = ui.rows[std::size_t(k)];
-    return decimalText(thousandths(row.first->text(), operandSeparator) -
-                           thousandths(row.second->text(), operandSeparator),
-                       answerDecimals[k], answerSeparator);
+    return QString::fromLatin1(fixedRows[k].answer).replace(u',', separator);
 }
 
 // QTest's key clicks take only ASCII; the pupil types Cyrillic and more.

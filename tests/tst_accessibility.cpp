@@ -86,7 +86,7 @@ void TestAccessibility::typeAnswers(int right)
 {
     const auto &rows = ui.rows;
     for (int k = 0; k < right; ++k)
-        rows[std::size_t(k)].answer->setText(expectedAnswer(ui, k, u',', u','));
+        rows[std::size_t(k)].answer->setText(fixedAnswer(k));
 }
 
 void TestAccessibility::resultSpokenAtTheCheck_data()
@@ -165,8 +165,8 @@ void TestAccessibility::answerFieldsAfterTheCheck()
 {
     QTest::mouseClick(ui.Button2, Qt::LeftButton);
     const auto &rows = ui.rows;
-    const QString right = expectedAnswer(ui, 0, u',', u',');
-    const QString second = expectedAnswer(ui, 1, u',', u',');
+    const QString right = fixedAnswer(0);
+    const QString second = fixedAnswer(1);
     rows[0].answer->setText(right);
     rows[1].answer->setText(second + QStringLiteral("1"));
     const QString pasted(500, u'7');
@@ -185,11 +185,11 @@ void TestAccessibility::answerFieldsAfterTheCheck()
                  QStringLiteral(", ответ %1, не верно, правильно %2").arg(second + u'1', second));
     QCOMPARE(nameOf(rows[2].answer),
              example(2) + QStringLiteral(", ответ %1\u2026, не верно, правильно %2")
-                              .arg(pasted.left(60), expectedAnswer(ui, 2, u',', u',')));
+                              .arg(pasted.left(60), fixedAnswer(2)));
     for (int k = 3; k < 10; ++k) {
         QCOMPARE(nameOf(rows[std::size_t(k)].answer),
-                 example(k) + QStringLiteral(", ответа нет, не верно, правильно %1")
-                                  .arg(expectedAnswer(ui, k, u',', u',')));
+                 example(k) +
+                     QStringLiteral(", ответа нет, не верно, правильно %1").arg(fixedAnswer(k)));
     }
     // Typing after the check changes no mark, so the field keeps telling
     // what was checked.
@@ -204,10 +204,10 @@ void TestAccessibility::answerFieldsAfterTheReveal()
                                          .arg(rows[9].first->text(), rows[9].second->text()));
     ui.N4->trigger();
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        QCOMPARE(nameOf(rows[k].answer), QStringLiteral("Пример %1: %2 \u2212 %3, правильно %4")
-                                             .arg(k + 1)
-                                             .arg(rows[k].first->text(), rows[k].second->text(),
-                                                  expectedAnswer(ui, int(k), u',', u',')));
+        QCOMPARE(nameOf(rows[k].answer),
+                 QStringLiteral("Пример %1: %2 \u2212 %3, правильно %4")
+                     .arg(k + 1)
+                     .arg(rows[k].first->text(), rows[k].second->text(), fixedAnswer(int(k))));
     }
     QVERIFY(announcements().isEmpty());
 }

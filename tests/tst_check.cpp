@@ -58,7 +58,7 @@ void TestCheck::verifyChecked()
     QVERIFY(!ui.GroupBox1->isHidden());
     QVERIFY(!ui.GroupBox2->isHidden());
     for (int k = 0; k < 10; ++k)
-        QCOMPARE(ui.rows[k].correct->text(), expectedAnswer(ui, k, u',', u','));
+        QCOMPARE(ui.rows[k].correct->text(), fixedAnswer(k));
 }
 
 void TestCheck::grade_data()
@@ -91,7 +91,7 @@ void TestCheck::grade()
     QTest::mouseClick(ui.Button2, Qt::LeftButton);
     const auto rows = ui.rows;
     for (int k = 0; k < 10; ++k) {
-        QString answer = expectedAnswer(ui, k, u',', u',');
+        QString answer = fixedAnswer(k);
         if (wrongRows.contains(k))
             answer.chop(1); // a dropped last digit, the commonest slip
         QTest::mouseClick(rows[k].answer, Qt::LeftButton);
@@ -112,42 +112,37 @@ void TestCheck::grade()
 void TestCheck::exactComparison_data()
 {
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("correct");
     QTest::addColumn<bool>("right");
 
+    // Against the answers of the fixed clock's examples (8,2 in row 1).
     // clang-format off
-    QTest::newRow("same text") << 0 << "7,6" << "3,6" << "4,0" << "4,0" << true;
-    QTest::newRow("point instead of comma") << 0 << "7,6" << "3,6" << "4.0" << "4,0" << false;
-    QTest::newRow("missing trailing zero") << 0 << "7,6" << "3,6" << "4" << "4,0" << false;
-    QTest::newRow("leading space") << 0 << "7,6" << "3,6" << " 4,0" << "4,0" << false;
-    QTest::newRow("trailing space") << 0 << "7,6" << "3,6" << "4,0 " << "4,0" << false;
-    QTest::newRow("empty") << 0 << "7,6" << "3,6" << "" << "4,0" << false;
-    QTest::newRow("leading zero below one") << 3 << "1" << "0,78" << "0,22" << "0,22" << true;
-    QTest::newRow("row 2 zero tenths") << 1 << "7,07" << "3" << "4,07" << "4,07" << true;
-    QTest::newRow("thousandths cancel, right") << 8 << "5,121" << "0,011" << "5,110" << "5,110" << true;
-    QTest::newRow("thousandths cancel, zero dropped") << 8 << "5,121" << "0,011" << "5,11" << "5,110" << false;
+    QTest::newRow("same text") << 0 << "8,2" << true;
+    QTest::newRow("point instead of comma") << 0 << "8.2" << false;
+    QTest::newRow("decimals left out") << 0 << "8" << false;
+    QTest::newRow("leading space") << 0 << " 8,2" << false;
+    QTest::newRow("trailing space") << 0 << "8,2 " << false;
+    QTest::newRow("empty") << 0 << "" << false;
+    QTest::newRow("leading zero below one") << 3 << "0,45" << true;
+    QTest::newRow("leading zero left out") << 3 << ",45" << false;
+    QTest::newRow("row 2 zero tenths") << 1 << "3,07" << true;
+    QTest::newRow("row 2 zero tenths left out") << 1 << "3,7" << false;
+    QTest::newRow("a trailing zero too many") << 5 << "5,70" << false;
+    QTest::newRow("thousandths rounded away") << 8 << "7,29" << false;
     // clang-format on
 }
 
 void TestCheck::exactComparison()
 {
     QFETCH(int, row);
-    QFETCH(QString, first);
-    QFETCH(QString, second);
     QFETCH(QString, typed);
-    QFETCH(QString, correct);
     QFETCH(bool, right);
 
     const auto rows = ui.rows;
-    rows[row].first->setText(first);
-    rows[row].second->setText(second);
     ui.Button2->click();
     rows[row].answer->setText(typed);
     pressCheck();
-    QCOMPARE(rows[row].correct->text(), correct);
+    QCOMPARE(rows[row].correct->text(), fixedAnswer(row));
     QCOMPARE(rows[row].mark->text(),
              right ? QStringLiteral(" Отлично)!!!") : QStringLiteral("не верно"));
 }
@@ -160,7 +155,7 @@ void TestCheck::pressAfterExpiryChecksOnce()
     QTRY_VERIFY(ui.Button1->isHidden());
     verifyChecked();
     ui.Edit1->setText(QStringLiteral("позже"));
-    ui.field("E20")->setText(expectedAnswer(ui, 0, u',', u','));
+    ui.field("E20")->setText(fixedAnswer(0));
     pressCheck();
     QTest::qWait(20);
     QCOMPARE(ui.Label13->text(), QStringLiteral("Коля"));
@@ -223,21 +218,24 @@ void TestCheck::expiryOnTheWelcomePage()
 
 void TestCheck::separatorChangedBeforeTheCheck()
 {
-    // Drawn under a comma, checked under a point: the operands are read with
-    // the comma they were written with, the answers written with the point.
+    // Drawn under a comma, checked under a point: the operands keep the comma
+    // they were written with, the answers are written with the point.
     ui.Button2->click();
     useLocale(QLocale::English, form.get());
-    ui.field("E20")->setText(expectedAnswer(ui, 0, u',', u'.'));
+    ui.field("E20")->setText(fixedAnswer(0, u'.'));
     BoxWatcher watcher(Qt::Key_Return);
     pressCheck();
     QVERIFY(watcher.seen.empty());
     const auto rows = ui.rows;
     for (int k = 0; k < 10; ++k)
-        QCOMPARE(rows[k].correct->text(), expectedAnswer(ui, k, u',', u'.'));
+        QCOMPARE(rows[k].correct->text(), fixedAnswer(k, u'.'));
     QCOMPARE(rows[0].mark->text(), QStringLiteral(" Отлично)!!!"));
     QCOMPARE(rows[1].mark->text(), QStringLiteral("не верно"));
     QCOMPARE(ui.Label10->text(), QStringLiteral("2..."));
-    QVERIFY(rows[0].first->text().contains(u','));
+    for (int k = 0; k < 10; ++k) {
+        QCOMPARE(rows[k].first->text(), QString::fromLatin1(fixedRows[k].first));
+        QCOMPARE(rows[k].second->text(), QString::fromLatin1(fixedRows[k].second));
+    }
 }
 
 void TestCheck::hostileText_data()

@@ -72,7 +72,7 @@ void TestCommands::revealOnTheWelcomePage()
     QVERIFY(ui.Timer1->isActive());
     const auto rows = ui.rows;
     for (int k = 0; k < 10; ++k) {
-        QCOMPARE(rows[k].correct->text(), expectedAnswer(ui, k, u',', u','));
+        QCOMPARE(rows[k].correct->text(), fixedAnswer(k));
         QVERIFY(rows[k].mark->text().isEmpty());
         QVERIFY(rows[k].answer->text().isEmpty());
     }

@@ -15,7 +15,7 @@ private Q_SLOTS:
     void digitsStayInRangesAndReachEveryValue();
     void firstOperandExceedsSecond();
     void neighbouringSecondsDiffer();
-    void operandValueCarriesThousandths();
+    void thousandthsCarry();
 };
 
 namespace {
@@ -101,11 +101,11 @@ void TestExamples::neighbouringSecondsDiffer()
     QVERIFY(!same(drawExamples(1766265600u), drawExamples(1766265601u)));
 }
 
-void TestExamples::operandValueCarriesThousandths()
+void TestExamples::thousandthsCarry()
 {
     // Row 9's 11 thousandths carry into the hundredths: 5 + 0.1 + 0.04 + 0.011.
-    QCOMPARE(operandValue({5, 1, 4, 11}), 5.151f);
-    QCOMPARE(operandValue({0, 7, 8, 0}), 0.78f);
+    QCOMPARE(thousandthsOf({5, 1, 4, 11}), 5151);
+    QCOMPARE(thousandthsOf({0, 7, 8, 0}), 780);
 }
 
 QTEST_GUILESS_MAIN(TestExamples)

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 
+#include <stdexcept>
+
 using namespace formtesting;
 
 class TestForm : public QObject
@@ -333,35 +335,25 @@ void TestForm::examplesFollowTheSeedAndSeparator_data()
 {
     // What the fixed clock draws, as a pupil under a comma locale sees it.
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second");
-    QTest::newRow("row 1, tenths") << 0 << "9,6"
-                                   << "1,4";
-    QTest::newRow("row 2, a whole second operand") << 1 << "6,07"
-                                                   << "3";
-    QTest::newRow("row 3") << 2 << "8,75"
-                           << "3,4";
-    QTest::newRow("row 4, a whole first operand") << 3 << "1"
-                                                  << "0,55";
-    QTest::newRow("row 5") << 4 << "7,7"
-                           << "2,05";
-    QTest::newRow("row 6") << 5 << "9,3"
-                           << "3,6";
-    QTest::newRow("row 7") << 6 << "7,26"
-                           << "3,7";
-    QTest::newRow("row 8") << 7 << "7,3"
-                           << "1,02";
-    QTest::newRow("row 9, thousandths") << 8 << "7,327"
-                                        << "0,042";
-    QTest::newRow("row 10, thousandths") << 9 << "6,311"
-                                         << "3,086";
+    const char *const names[10] = {"row 1, tenths",
+                                   "row 2, a whole second operand",
+                                   "row 3",
+                                   "row 4, a whole first operand",
+                                   "row 5",
+                                   "row 6",
+                                   "row 7",
+                                   "row 8",
+                                   "row 9, thousandths",
+                                   "row 10, thousandths"};
+    for (int k = 0; k < 10; ++k)
+        QTest::newRow(names[k]) << k;
 }
 
 void TestForm::examplesFollowTheSeedAndSeparator()
 {
     QFETCH(int, row);
-    QFETCH(QString, first);
-    QFETCH(QString, second);
+    const QString first = QString::fromLatin1(fixedRows[row].first);
+    const QString second = QString::fromLatin1(fixedRows[row].second);
     const Controls::Row &controls = ui.rows[std::size_t(row)];
     QCOMPARE(controls.first->text(), first);
     QCOMPARE(controls.second->text(), second);
@@ -624,25 +616,25 @@ void TestForm::errorBoxText()
 
 void TestForm::escapingErrorShowsTheBoxAndKeepsChanges()
 {
-    // Only the program writes operand texts; one it cannot read makes the
-    // check raise the conversion error half-way.
+    // The window's own handlers raise no error of their own; the guard every
+    // one of them runs through is handed one that does, half-way.
     ui.Button2->click();
-    ui.label(13)->setText(QStringLiteral("x"));
     BoxWatcher watcher(Qt::Key_Return);
-    QTest::mouseClick(ui.Button1, Qt::LeftButton);
+    platform::runGuarded(form.get(), [this] {
+        ui.Label13->setText(QStringLiteral("до ошибки"));
+        throw std::runtime_error("Invalid variant type conversion");
+    });
     QCOMPARE(watcher.seen.size(), std::size_t(1));
     const SeenBox &box = watcher.seen.front();
     QCOMPARE(box.title, platform::applicationTitle);
     QCOMPARE(box.text, QStringLiteral("Invalid variant type conversion."));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, 1);
-    // What the handler changed stays changed; rows after the fault are untouched.
-    QVERIFY(ui.Button1->isHidden());
-    QVERIFY(!ui.Timer1->isActive());
-    QVERIFY(!ui.label(32)->text().isEmpty());
-    QVERIFY(ui.label(33)->text().isEmpty());
-    QVERIFY(ui.Label10->text().isEmpty());
+    // What the handler changed stays changed, and the window goes on.
+    QCOMPARE(ui.Label13->text(), QStringLiteral("до ошибки"));
     QVERIFY(form->isVisible());
+    QTest::mouseClick(ui.Button1, Qt::LeftButton);
+    QCOMPARE(ui.label(30)->text(), fixedAnswer(0));
 }
 
 QTEST_MAIN(TestForm)

@@ -178,7 +178,7 @@ void TestPaste::hugeText()
     const auto &rows = ui.rows;
     for (int k = 0; k < 10; ++k) {
         if (rows[k].answer != edit)
-            rows[k].answer->setText(expectedAnswer(ui, k, u',', u','));
+            rows[k].answer->setText(fixedAnswer(k));
     }
     QTest::mouseClick(ui.Button1, Qt::LeftButton);
     QCOMPARE(ui.Label13->text(), ui.Edit1->text());

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every example the drawing can set, run through the program's own path from
-// digits to correct-answer text, and held against plain integer arithmetic.
+// digits to operand and correct-answer texts, and held against plain integer
+// arithmetic written out digit by digit.
 #include "examples.h"
 #include "grading.h"
 #include "numbertext.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace quiz;
@@ -34,32 +36,38 @@ void forEachDigits(const OperandRule &spec, const std::function<void(const Digit
                     visit({o, t, h, m});
 }
 
-int thousandthsOf(const Digits &d)
+int valueOf(const Digits &d)
 {
     return d.ones * 1000 + d.tenths * 100 + d.hundredths * 10 + d.thousandths;
 }
 
-constexpr int powerOfTen(int exponent)
-{
-    int result = 1;
-    while (exponent-- > 0)
-        result *= 10;
-    return result;
-}
-
-// The exact decimal, written with the given number of decimals; empty when
-// the value has more decimals than that, which no operand or answer may have.
+// The exact decimal as a digit string: the point goes before the last three
+// digits and the decimals beyond `decimals` are cut off. Empty when a digit
+// cut off is not zero, which no operand or answer may have: no text equals it.
 QString decimalText(int thousandths, int decimals, QChar separator)
 {
-    const int step = powerOfTen(3 - decimals);
-    if (thousandths < 0 || thousandths % step != 0)
+    if (thousandths < 0)
         return {};
-    const int units = thousandths / step;
-    const int scale = powerOfTen(decimals);
-    QString text = QString::number(units / scale);
+    const QString digits = QString::number(thousandths).rightJustified(4, u'0');
+    const QString fraction = digits.right(3);
+    if (fraction.mid(decimals) != QString(3 - decimals, u'0'))
+        return {};
+    QString text = digits.left(digits.size() - 3);
     if (decimals > 0)
-        text += separator + QStringLiteral("%1").arg(units % scale, decimals, 10, QLatin1Char('0'));
+        text += separator + fraction.left(decimals);
     return text;
+}
+
+// An operand is written down to the lowest place any of its digits is drawn
+// for, and an answer with the decimals of the longer operand, as a pupil
+// writes a column subtraction.
+int writtenDecimals(const OperandRule &spec)
+{
+    if (spec.thousandths.hi > 0)
+        return 3;
+    if (spec.hundredths.hi > 0)
+        return 2;
+    return spec.tenths.hi > 0 ? 1 : 0;
 }
 
 // A column subtraction borrows at some place exactly when the first operand's
@@ -87,29 +95,14 @@ struct Tally {
     }
 };
 
-// The operand's text as the window shows it, checked against the exact
-// decimal and read back; returns the text.
+// The operand's text as the window writes it, checked against the exact
+// decimal; returns the text.
 QString operandText(const Digits &digits, const OperandRule &spec, QChar separator, Tally &tally)
 {
-    const float value = operandValue(digits);
-    const QString text = formatNumber(value, spec.pattern, separator);
-    const int exact = thousandthsOf(digits);
-    const QString expected = decimalText(exact, decimalsOf(spec.pattern), separator);
-    if (expected.isEmpty())
-        tally.mismatch(QStringLiteral("%1 thousandths cannot be shown with %2 decimals")
-                           .arg(exact)
-                           .arg(decimalsOf(spec.pattern)));
-    else if (text != expected)
+    const QString text = numberText(thousandthsOf(digits), spec.pattern, separator);
+    const QString expected = decimalText(valueOf(digits), writtenDecimals(spec), separator);
+    if (text != expected)
         tally.mismatch(QStringLiteral("operand %1 written as %2").arg(expected, text));
-
-    const ReadResult back = readNumber(text, separator);
-    // Both sides are correctly rounded conversions of the same decimal.
-    if (!back.ok() || back.value != exact / 1000.0)
-        tally.mismatch(
-            QStringLiteral("operand text %1 reads back as %2").arg(text).arg(back.value));
-    else if (float(back.value) != value)
-        tally.mismatch(
-            QStringLiteral("operand text %1 does not read back to the drawn value").arg(text));
     return text;
 }
 
@@ -121,28 +114,24 @@ void TestProof::everyExample_data()
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<int>("combinations");
     QTest::addColumn<Borrow>("borrow");
-    QTest::addColumn<QList<int>>("decimals");
 
-    // Counted and copied by hand from the example and row tables, so that a
-    // range or pattern mistyped in the program's table shows up here.
+    // Counted and copied by hand from the example table, so that a range
+    // mistyped in the program's table shows up here; a mistyped pattern shows
+    // up against the places its ranges draw.
     struct Expected {
         int combinations;
         Borrow borrow;
-        int firstDecimals, secondDecimals, answerDecimals;
     };
     const Expected rows[rowCount] = {
-        {12 * 16, Borrow::Never, 1, 1, 1},      {12 * 4, Borrow::Never, 2, 0, 2},
-        {96 * 16, Borrow::Never, 2, 1, 2},      {8 * 56, Borrow::Always, 0, 2, 2},
-        {20 * 32, Borrow::Always, 1, 2, 2},     {20 * 9, Borrow::Always, 1, 1, 1},
-        {120 * 16, Borrow::Always, 2, 1, 2},    {40 * 32, Borrow::Always, 1, 2, 2},
-        {576 * 64, Borrow::Sometimes, 3, 3, 3}, {512 * 45, Borrow::Always, 3, 3, 3},
+        {12 * 16, Borrow::Never},   {12 * 4, Borrow::Never},   {96 * 16, Borrow::Never},
+        {8 * 56, Borrow::Always},   {20 * 32, Borrow::Always}, {20 * 9, Borrow::Always},
+        {120 * 16, Borrow::Always}, {40 * 32, Borrow::Always}, {576 * 64, Borrow::Sometimes},
+        {512 * 45, Borrow::Always},
     };
     for (const QChar separator : {QChar(u','), QChar(u'.')}) {
         for (int k = 0; k < rowCount; ++k) {
-            const Expected &row = rows[k];
             QTest::addRow("row %d, separator %c", k + 1, char(separator.unicode()))
-                << k << separator << row.combinations << row.borrow
-                << QList<int>{row.firstDecimals, row.secondDecimals, row.answerDecimals};
+                << k << separator << rows[k].combinations << rows[k].borrow;
         }
     }
 }
@@ -153,12 +142,9 @@ void TestProof::everyExample()
     QFETCH(QChar, separator);
     QFETCH(int, combinations);
     QFETCH(Borrow, borrow);
-    QFETCH(QList<int>, decimals);
 
     const ExampleRule &spec = exampleRules[row];
-    QCOMPARE(QList<int>({decimalsOf(spec.first.pattern), decimalsOf(spec.second.pattern),
-                         decimalsOf(spec.answer)}),
-             decimals);
+    const int answerDecimals = std::max(writtenDecimals(spec.first), writtenDecimals(spec.second));
     Tally tally;
     forEachDigits(spec.first, [&](const Digits &first) {
         const QString firstText = operandText(first, spec.first, separator, tally);
@@ -166,19 +152,19 @@ void TestProof::everyExample()
             const QString secondText = operandText(second, spec.second, separator, tally);
             ++tally.checked;
 
-            const int a = thousandthsOf(first);
-            const int b = thousandthsOf(second);
+            const int a = valueOf(first);
+            const int b = valueOf(second);
             if (a <= b)
                 tally.mismatch(QStringLiteral("%1 does not exceed %2").arg(firstText, secondText));
             if (needsBorrow(a, b))
                 ++tally.borrowing;
 
-            const CorrectAnswer answer =
-                correctAnswer(firstText, secondText, separator, spec.answer, separator);
-            const QString expected = decimalText(a - b, decimalsOf(spec.answer), separator);
-            if (!answer.ok() || expected.isEmpty() || answer.text != expected)
+            const Example example{thousandthsOf(first), thousandthsOf(second)};
+            const QString answer = correctAnswer(example, spec.answer, separator);
+            const QString expected = decimalText(a - b, answerDecimals, separator);
+            if (answer != expected)
                 tally.mismatch(QStringLiteral("%1 - %2 gives %3, exactly %4")
-                                   .arg(firstText, secondText, answer.text)
+                                   .arg(firstText, secondText, answer)
                                    .arg(a - b));
         });
     });

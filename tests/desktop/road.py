@@ -11,18 +11,16 @@ from decimal import Decimal
 # The main window's title.
 TITLE = "Математика для 5-6 классов"
 
-# Decimals of each row's answer, rows 1 to 10.
-ANSWER_DECIMALS = (1, 2, 2, 2, 2, 1, 2, 2, 3, 3)
 # Tab from «Завершить» visits the answer fields of these rows.
 FOCUS_ROWS = (1, 2, 3, 4, 5, 6, 10, 9, 8, 7)
 
 
 def correct_answer(row, first, second, separator=","):
     """The answer to row's example first − second, written as the check wants
-    it: with the row's number of decimals, trailing zeros included. Raises
-    ValueError where the difference needs more decimals than that, which no
-    drawn example may."""
-    decimals = ANSWER_DECIMALS[row - 1]
+    it: with as many decimals as the longer operand shows, as a column
+    subtraction is written, trailing zeros included. Raises ValueError where
+    the difference needs more decimals than that, which no drawn example may."""
+    decimals = max(len(first.partition(separator)[2]), len(second.partition(separator)[2]))
     difference = Decimal(first.replace(separator, ".")) - Decimal(second.replace(separator, "."))
     text = f"{difference.quantize(Decimal(1).scaleb(-decimals)):f}"
     if Decimal(text) != difference:

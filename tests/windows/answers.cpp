@@ -7,7 +7,6 @@
 
 #include "examples.h"
 #include "grading.h"
-#include "numbertext.h"
 
 #include <QByteArray>
 #include <QTextStream>
@@ -29,19 +28,8 @@ int main(int argc, char *argv[])
     }
     const QChar separator = separatorText.front();
     const quiz::Examples examples = quiz::drawExamples(seed);
-    for (int row = 0; row < quiz::rowCount; ++row) {
-        const quiz::ExampleRule &rule = quiz::exampleRules[row];
-        const QString first =
-            quiz::formatNumber(examples[row].first, rule.first.pattern, separator);
-        const QString second =
-            quiz::formatNumber(examples[row].second, rule.second.pattern, separator);
-        const quiz::CorrectAnswer answer =
-            quiz::correctAnswer(first, second, separator, rule.answer, separator);
-        if (!answer.ok()) {
-            errors << "answers: row " << row + 1 << " cannot be read back\n";
-            return 1;
-        }
-        out << answer.text << '\n';
-    }
+    for (int row = 0; row < quiz::rowCount; ++row)
+        out << quiz::correctAnswer(examples[row], quiz::exampleRules[row].answer, separator)
+            << '\n';
     return 0;
 }
