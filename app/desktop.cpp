@@ -13,6 +13,10 @@ void registerFontSubstitutes()
     QFont::insertSubstitution(QStringLiteral("Times New Roman"),
                               QStringLiteral("Liberation Serif"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    // The layout's sans face on Windows (layoutfaces.h), where even that is
+    // missing (Wine).
+    QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"),
+                              QStringLiteral("Liberation Sans"));
 }
 
 QChar regionalDecimalSeparator()

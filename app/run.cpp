@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program from the application object to the end of its event loop, the
-// same on every system; what each system settles around it is in startup.cpp
-// (windows/startup.cpp on Windows).
+// The program from the application object to the end of its event loop. On
+// Linux the program settles the desktop around it (startup.cpp) and fits the
+// window to the screen (screenfit.cpp); Windows always has a desktop, moves a
+// window between monitors of their own scales itself and creates nothing at
+// start that would outlive the run, and only announces changed regional
+// settings in a way of its own (windows/regionalsettings.cpp).
 #include "startup.h"
 
 #include "desktop.h"
 #include "guard.h"
 #include "identity.h"
-#include "screenfit.h"
 #include "unit1.h"
+
+#ifdef Q_OS_WIN
+#include "windows/regionalsettings.h"
+#else
+#include "screenfit.h"
+#endif
 
 #include <QApplication>
 
@@ -18,17 +26,25 @@ namespace startup {
 
 int run(int argc, char *argv[], const std::function<void(QWidget &window)> &watch)
 {
+#ifndef Q_OS_WIN
     prepare();
+#endif
     // The application object takes the options it knows out of argv; a
     // start at another scale is given them all again.
     const std::vector<char *> arguments(argv, argv + argc + 1);
     QApplication application(argc, argv);
+#ifdef Q_OS_WIN
+    windows::watchRegionalSettings();
+#else
     started();
+#endif
     QApplication::setDesktopFileName(platform::desktopFileName);
     platform::registerFontSubstitutes();
     platform::runGuarded(nullptr, [&watch, &arguments] {
         TForm1 Form1;
+#ifndef Q_OS_WIN
         screenfit::fitScreen(&Form1, arguments.data());
+#endif
         if (watch)
             watch(Form1);
         Form1.show();

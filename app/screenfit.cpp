@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screenfit.h"
 
-#include <QByteArray>
+#include "startup.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace screenfit {
 namespace {
@@ -64,14 +61,7 @@ void fitScreen(QWidget *window, char *const *argv)
     // the restarts end.
     bool given = false;
     const double global = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
-    const double factor = (given && global > 0 ? global : 1.0) * scale / running;
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor, 'g', 17));
-    // A runtime directory made for this process alone is reached through a
-    // descriptor that ends with it; the new start makes its own.
-    if (qEnvironmentVariable("XDG_RUNTIME_DIR").startsWith(QLatin1String("/proc/self/fd/")))
-        unsetenv("XDG_RUNTIME_DIR");
-    std::fflush(nullptr);
-    execv("/proc/self/exe", argv);
+    startup::startAgainAtScale((given && global > 0 ? global : 1.0) * scale / running, argv);
     // Where the program cannot start again, the window is shown as it is.
 }
 

@@ -52,6 +52,13 @@ bool privateDirectory(const std::string &path)
 // in a sandbox). Without XDG_RUNTIME_DIR it warns and creates one under the
 // temporary directory, which outlives the run; given a directory that does not
 // qualify, it creates it or changes its permissions.
+// The directory a process makes for itself below, reached through a
+// descriptor of its own.
+bool ownRuntimeDirectory(const QString &path)
+{
+    return path.startsWith(QLatin1String("/proc/self/fd/"));
+}
+
 void provideRuntimeDirectory()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
@@ -191,6 +198,17 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 }
 
 } // namespace
+
+void startAgainAtScale(double factor, char *const *argv)
+{
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor, 'g', 17));
+    // A runtime directory made for this process alone ends with it, as its
+    // descriptor is not inherited; the new start makes its own.
+    if (ownRuntimeDirectory(qEnvironmentVariable("XDG_RUNTIME_DIR")))
+        unsetenv("XDG_RUNTIME_DIR");
+    std::fflush(nullptr);
+    execv("/proc/self/exe", argv);
+}
 
 void prepare()
 {

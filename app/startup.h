@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the program settles with the desktop before and right after the
-// application object exists: which window system to use, a runtime directory
-// Qt need not create, and one plain line instead of Qt's abort when there is
-// no desktop to show the window on, or when it goes away.
+// Every setting the program makes for itself on Linux, each with its reason,
+// before and right after the application object exists: a runtime directory
+// Qt need not create, no session bus of its own, one accessibility bridge, no
+// OpenGL, which window system to use, and the scale a start anew runs at; and
+// one plain line instead of Qt's abort when there is no desktop to show the
+// window on, or when it goes away.
 
 #include <functional>
 
@@ -21,5 +23,10 @@ void prepare();
 
 // Right after the application object has connected to the desktop.
 void started();
+
+// Starts the program anew with the same arguments under Qt's global scale
+// factor `factor`, before its window is ever shown; returns only where it
+// cannot.
+void startAgainAtScale(double factor, char *const *argv);
 
 } // namespace startup

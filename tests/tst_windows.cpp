@@ -4,6 +4,7 @@
 // other settings do not.
 #include "formtesting.h"
 #include "unit1.h"
+#include "windows/regionalsettings.h"
 
 #include <QAbstractEventDispatcher>
 #include <QTest>
@@ -41,6 +42,7 @@ class TestWindows : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void settingsAnnounced_data();
@@ -49,6 +51,12 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TForm1> form;
 };
+
+void TestWindows::initTestCase()
+{
+    // As the program's start does.
+    windows::watchRegionalSettings();
+}
 
 void TestWindows::init()
 {

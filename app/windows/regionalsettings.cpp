@@ -6,10 +6,8 @@
 // so the window re-reads its decimal separator as it does on Linux. The
 // announcement is the MSG "windows_generic_MSG" of WM_SETTINGCHANGE whose
 // lParam names the section "intl".
-//
-// Linked as objects into every program that links the window (see
-// CMakeLists.txt), since nothing calls into this file: it sets itself up when
-// the application object is created.
+#include "regionalsettings.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
@@ -66,16 +64,14 @@ protected:
     }
 };
 
-void watchRegionalSettings()
+} // namespace
+
+void windows::watchRegionalSettings()
 {
     static SettingsAnnouncement announcement;
     QCoreApplication::instance()->installNativeEventFilter(&announcement);
     QCoreApplication::instance()->installEventFilter(
         new LocaleChangeRelay(QCoreApplication::instance()));
 }
-
-} // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(watchRegionalSettings)
 
 #include "regionalsettings.moc"
