@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessibility.h"
 
-#include "controls.h"
+#include "label.h"
+#include "picture.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -5,9 +5,11 @@
 
 #include "desktop.h"
 #include "editfield.h"
+#include "fontfallback.h"
 #include "identity.h"
 #include "layoutfaces.h"
 #include "pagelook.h"
+#include "panels.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -4,8 +4,9 @@
 // The main window's controls and how they are laid out, as a form designer's
 // generated class holds them: the window keeps one of these privately.
 
-#include "controls.h"
 #include "examples.h"
+#include "label.h"
+#include "picture.h"
 
 #include <QAction>
 #include <QGroupBox>

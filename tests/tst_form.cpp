@@ -5,6 +5,7 @@
 #include "guard.h"
 #include "identity.h"
 #include "numbertext.h"
+#include "panels.h"
 
 #include <QAccessible>
 #include <QFontDatabase>

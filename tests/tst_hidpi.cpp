@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a display of twice the density (run with QT_SCALE_FACTOR=2):
 // everything twice as large, texts where they belong, pictures sharp.
-#include "controls.h"
 #include "formtesting.h"
+#include "label.h"
+#include "picture.h"
 #include "unit1.h"
 
 #include <QImage>

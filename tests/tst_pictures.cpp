@@ -3,7 +3,7 @@
 // scale it rendered, they must be the very pixels of the SVG drawing drawn
 // at that ratio onto what lies under the picture, as far as the layout shows
 // it; at any other ratio the window's stand-in stays close to the drawing.
-#include "controls.h"
+#include "picture.h"
 #include "unit1.h"
 
 #include <QPainter>

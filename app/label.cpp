@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "controls.h"
+#include "label.h"
+
+#include "fontfallback.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QHash>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -104,60 +104,6 @@ qreal Label::shiftFor(qreal ratio)
         shift = std::round(shift * ratio) / ratio;
     }
     return shift;
-}
-
-QFont fontDrawing(const QFont &font, char32_t character)
-{
-    if (QFontMetrics(font).inFontUcs4(character))
-        return font;
-    QFont candidate = font;
-    candidate.setStyleStrategy(QFont::PreferDefault);
-    const auto relaxations = {+[](QFont &) {}, +[](QFont &f) { f.setItalic(false); },
-                              +[](QFont &f) { f.setBold(false); }};
-    for (const auto relax : relaxations) {
-        relax(candidate);
-        if (QFontMetrics(candidate).inFontUcs4(character))
-            return candidate;
-    }
-    QFont merging = font;
-    merging.setStyleStrategy(QFont::PreferDefault);
-    return merging;
-}
-
-namespace {
-
-// Controls and line breaks are never drawn, so they need no face.
-bool drawable(char32_t character)
-{
-    return character >= 0x20;
-}
-
-bool faceLacksAny(const QFont &font, const QString &text)
-{
-    const QFontMetrics metrics(font);
-    for (const char32_t c : text.toUcs4()) {
-        if (drawable(c) && !metrics.inFontUcs4(c))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void drawEveryCharacter(QLineEdit *edit)
-{
-    const QFont own = edit->font();
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, own](const QString &text) {
-        QFont drawing = own;
-        if (faceLacksAny(own, text)) {
-            for (const char32_t c : text.toUcs4()) {
-                if (drawable(c) && !QFontMetrics(drawing).inFontUcs4(c))
-                    drawing = fontDrawing(drawing, c);
-            }
-        }
-        if (drawing != edit->font())
-            edit->setFont(drawing);
-    });
 }
 
 void Label::fitToText()
@@ -269,122 +215,4 @@ void Label::paintEvent(QPaintEvent *)
     }
     painter.drawText(QRectF(rect()).translated(0, down),
                      down != 0 ? flags | Qt::TextDontClip : flags, painted);
-}
-
-void Panel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QFontMetrics metrics(font());
-    // The frame's top runs through the middle of the caption's line.
-    const QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.setPen(QColor(255, 255, 255));
-    painter.drawRect(frame.adjusted(1, 1, 0, 0));
-    if (title().isEmpty())
-        return;
-    const QRect caption(8, 0, metrics.horizontalAdvance(title()), metrics.height());
-    painter.fillRect(caption, palette().color(QPalette::Window));
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.setFont(font());
-    painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
-}
-
-namespace {
-
-QString pictureFile(const QString &name, int percent)
-{
-    return QStringLiteral(":/pictures/%1/%2.png").arg(name).arg(percent);
-}
-
-// The scales the build rendered a picture at, in per cent, smallest first.
-std::vector<int> renderedPercents(const QString &name)
-{
-    std::vector<int> percents;
-    const QStringList files = QDir(QStringLiteral(":/pictures/") + name).entryList(QDir::Files);
-    for (const QString &file : files) {
-        bool whole = false;
-        const int percent = QStringView(file).chopped(4).toInt(&whole);
-        if (whole && percent > 0 && file.endsWith(QLatin1String(".png")))
-            percents.push_back(percent);
-    }
-    std::sort(percents.begin(), percents.end());
-    return percents;
-}
-
-QImage loadPicture(const QString &name, qreal ratio)
-{
-    const int percent = qRound(ratio * 100);
-    if (qFuzzyCompare(percent / 100.0, ratio)) {
-        QImage exact(pictureFile(name, percent), "PNG");
-        if (!exact.isNull())
-            return exact;
-    }
-    const std::vector<int> percents = renderedPercents(name);
-    if (percents.empty())
-        return {};
-    const auto larger = std::find_if(percents.cbegin(), percents.cend(),
-                                     [ratio](int built) { return built >= ratio * 100; });
-    const int from = larger == percents.cend() ? percents.back() : *larger;
-    // The size the build would have rendered: the shown part, from the 100 %
-    // file's header, at the ratio.
-    const QSize shown = QImageReader(pictureFile(name, 100), "PNG").size();
-    const QImage built(pictureFile(name, from), "PNG");
-    if (built.isNull() || shown.isEmpty())
-        return {};
-    return built.scaled((QSizeF(shown) * ratio).toSize(), Qt::IgnoreAspectRatio,
-                        Qt::SmoothTransformation);
-}
-
-} // namespace
-
-const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio)
-{
-    if (ratio == devicePixelRatio)
-        return pixmap;
-    QImage image = loadPicture(picture, devicePixelRatio);
-    image.setDevicePixelRatio(devicePixelRatio);
-    // An opaque picture is copied onto the screen; one with an alpha channel
-    // is kept premultiplied, as the raster engine blends it.
-    pixmap = QPixmap::fromImage(std::move(image));
-    ratio = devicePixelRatio;
-    ++renderCount;
-    return pixmap;
-}
-
-Picture::Picture(std::shared_ptr<PictureSource> source, QWidget *parent)
-    : QWidget(parent), source(std::move(source))
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-QSize Picture::shownExtent() const
-{
-    // The containers clip; the window itself is sized to fit its client area
-    // only when it is first shown, so it is left out.
-    const QWidget *top = window();
-    const QPoint origin = mapTo(top, QPoint(0, 0));
-    QRect shown(origin, size());
-    for (const QWidget *w = parentWidget(); w && w != top; w = w->parentWidget())
-        shown &= QRect(w->mapTo(top, QPoint(0, 0)), w->size());
-    if (shown.isEmpty())
-        return {};
-    return {shown.right() - origin.x() + 1, shown.bottom() - origin.y() + 1};
-}
-
-void Picture::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawPixmap(QPointF(0, 0), source->pixmapAt(devicePixelRatioF()));
-}
-
-std::shared_ptr<PictureSource> PictureCache::source(const QString &name)
-{
-    for (const auto &known : sources) {
-        if (known->name() == name)
-            return known;
-    }
-    sources.push_back(std::make_shared<PictureSource>(name));
-    return sources.back();
 }

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "picture.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+QString pictureFile(const QString &name, int percent)
+{
+    return QStringLiteral(":/pictures/%1/%2.png").arg(name).arg(percent);
+}
+
+// The scales the build rendered a picture at, in per cent, smallest first.
+std::vector<int> renderedPercents(const QString &name)
+{
+    std::vector<int> percents;
+    const QStringList files = QDir(QStringLiteral(":/pictures/") + name).entryList(QDir::Files);
+    for (const QString &file : files) {
+        bool whole = false;
+        const int percent = QStringView(file).chopped(4).toInt(&whole);
+        if (whole && percent > 0 && file.endsWith(QLatin1String(".png")))
+            percents.push_back(percent);
+    }
+    std::sort(percents.begin(), percents.end());
+    return percents;
+}
+
+QImage loadPicture(const QString &name, qreal ratio)
+{
+    const int percent = qRound(ratio * 100);
+    if (qFuzzyCompare(percent / 100.0, ratio)) {
+        QImage exact(pictureFile(name, percent), "PNG");
+        if (!exact.isNull())
+            return exact;
+    }
+    const std::vector<int> percents = renderedPercents(name);
+    if (percents.empty())
+        return {};
+    const auto larger = std::find_if(percents.cbegin(), percents.cend(),
+                                     [ratio](int built) { return built >= ratio * 100; });
+    const int from = larger == percents.cend() ? percents.back() : *larger;
+    // The size the build would have rendered: the shown part, from the 100 %
+    // file's header, at the ratio.
+    const QSize shown = QImageReader(pictureFile(name, 100), "PNG").size();
+    const QImage built(pictureFile(name, from), "PNG");
+    if (built.isNull() || shown.isEmpty())
+        return {};
+    return built.scaled((QSizeF(shown) * ratio).toSize(), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
+} // namespace
+
+const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio)
+{
+    if (ratio == devicePixelRatio)
+        return pixmap;
+    QImage image = loadPicture(picture, devicePixelRatio);
+    image.setDevicePixelRatio(devicePixelRatio);
+    // An opaque picture is copied onto the screen; one with an alpha channel
+    // is kept premultiplied, as the raster engine blends it.
+    pixmap = QPixmap::fromImage(std::move(image));
+    ratio = devicePixelRatio;
+    ++renderCount;
+    return pixmap;
+}
+
+Picture::Picture(std::shared_ptr<PictureSource> source, QWidget *parent)
+    : QWidget(parent), source(std::move(source))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize Picture::shownExtent() const
+{
+    // The containers clip; the window itself is sized to fit its client area
+    // only when it is first shown, so it is left out.
+    const QWidget *top = window();
+    const QPoint origin = mapTo(top, QPoint(0, 0));
+    QRect shown(origin, size());
+    for (const QWidget *w = parentWidget(); w && w != top; w = w->parentWidget())
+        shown &= QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+    if (shown.isEmpty())
+        return {};
+    return {shown.right() - origin.x() + 1, shown.bottom() - origin.y() + 1};
+}
+
+void Picture::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(QPointF(0, 0), source->pixmapAt(devicePixelRatioF()));
+}
+
+std::shared_ptr<PictureSource> PictureCache::source(const QString &name)
+{
+    for (const auto &known : sources) {
+        if (known->name() == name)
+            return known;
+    }
+    sources.push_back(std::make_shared<PictureSource>(name));
+    return sources.back();
+}
