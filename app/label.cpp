@@ -11,14 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Beyond this length only a prefix that fills the visible part is painted,
-// so a pasted megabyte does not cost a full layout on every repaint.
-constexpr qsizetype longText = 4096;
-
-} // namespace
-
 Label::Label(QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
@@ -127,7 +119,7 @@ void Label::fitToText()
 void Label::shape()
 {
     shaped.clearLayout();
-    if (!runs.empty() || shown.size() > longText) {
+    if (!runs.empty()) {
         shaped.setText(QString());
         return;
     }
@@ -174,11 +166,7 @@ QSize Label::sizeHint() const
             width += QFontMetricsF(run.font).horizontalAdvance(run.text);
         return {qCeil(width), metrics.height()};
     }
-    if (shaped.lineCount() > 0)
-        return {shapedWidth, metrics.height()};
-    // An empty label keeps the size of one space, so it stays findable.
-    const QString measured = shown.isEmpty() ? QStringLiteral(" ") : shown;
-    return {metrics.boundingRect(QRect(), Qt::TextSingleLine, measured).width(), metrics.height()};
+    return {shapedWidth, metrics.height()};
 }
 
 void Label::paintEvent(QPaintEvent *)
@@ -197,22 +185,6 @@ void Label::paintEvent(QPaintEvent *)
         }
         return;
     }
-    if (shaped.lineCount() > 0) {
-        if (!shown.isEmpty())
-            shaped.draw(&painter, QPointF(0, down));
-        return;
-    }
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
-    QString painted = shown;
-    if (painted.size() > longText) {
-        const int visibleRight = visibleRegion().boundingRect().right();
-        const QFontMetrics metrics(font());
-        qsizetype length = longText / 4;
-        while (length < painted.size() &&
-               metrics.boundingRect(QRect(), flags, painted.left(length)).width() <= visibleRight)
-            length *= 2;
-        painted.truncate(length);
-    }
-    painter.drawText(QRectF(rect()).translated(0, down),
-                     down != 0 ? flags | Qt::TextDontClip : flags, painted);
+    if (!shown.isEmpty())
+        shaped.draw(&painter, QPointF(0, down));
 }
