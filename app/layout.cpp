@@ -3,7 +3,6 @@
 // and the factories that build controls from the tables' rows.
 #include "layout.h"
 
-#include "desktop.h"
 #include "editfield.h"
 #include "fontfallback.h"
 #include "identity.h"

@@ -7,9 +7,9 @@
 // settings in a way of its own (windows/regionalsettings.cpp).
 #include "startup.h"
 
-#include "desktop.h"
 #include "guard.h"
 #include "identity.h"
+#include "systemsettings.h"
 #include "unit1.h"
 
 #ifdef Q_OS_WIN

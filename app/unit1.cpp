@@ -4,10 +4,10 @@
 
 #include "accessibility.h"
 #include "boxes.h"
-#include "desktop.h"
 #include "guard.h"
 #include "layout.h"
 #include "messages.h"
+#include "systemsettings.h"
 
 #include <QApplication>
 #include <QEvent>

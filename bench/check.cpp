@@ -3,10 +3,10 @@
 // into every answer field and the name field. Prints one line per window:
 // milliseconds of the handler alone, and of the handler with the repaint that
 // shows its result. Arguments: the text length in characters, the windows.
-#include "desktop.h"
 #include "firstframe.h"
 #include "formtesting.h"
 #include "guard.h"
+#include "systemsettings.h"
 #include "unit1.h"
 
 #include <QApplication>

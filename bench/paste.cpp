@@ -11,11 +11,11 @@
 // fills the clipboard itself, or another program already holds the text on
 // it), and optionally a length bound to give the field in place of its own,
 // to weigh other bounds.
-#include "desktop.h"
 #include "firstframe.h"
 #include "formtesting.h"
 #include "guard.h"
 #include "measuring.h"
+#include "systemsettings.h"
 #include "unit1.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // their answers, and a watcher that answers the modal boxes the window opens.
 #pragma once
 
-#include "desktop.h"
 #include "label.h"
 #include "picture.h"
+#include "systemsettings.h"
 #include "unit1.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desktop.h"
 #include "editfield.h"
 #include "formtesting.h"
 #include "guard.h"
+#include "systemsettings.h"
 
 using namespace formtesting;
 

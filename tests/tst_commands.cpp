@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "boxes.h"
-#include "desktop.h"
 #include "formtesting.h"
 #include "guard.h"
+#include "systemsettings.h"
 
 #include <QAccessible>
 #include <QDeadlineTimer>

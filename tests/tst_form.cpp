@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desktop.h"
 #include "examples.h"
 #include "formtesting.h"
 #include "guard.h"
 #include "identity.h"
 #include "numbertext.h"
 #include "panels.h"
+#include "systemsettings.h"
 
 #include <QAccessible>
 #include <QFontDatabase>

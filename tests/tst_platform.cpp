@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program hands to the desktop besides its window's contents: the
 // icon a task bar shows and the names it shows it under.
-#include "desktop.h"
 #include "guard.h"
 #include "identity.h"
+#include "systemsettings.h"
 #include "unit1.h"
 
 #include <QIcon>

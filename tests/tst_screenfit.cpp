@@ -3,8 +3,8 @@
 // at the largest scale that lets its frame lie on the screen's free area, and
 // never below 1×. Each case starts this test again as the program, which may
 // start itself once more at the fitting scale, on a screen of its own.
-#include "desktop.h"
 #include "screenfit.h"
+#include "systemsettings.h"
 #include "unit1.h"
 
 #include <QApplication>

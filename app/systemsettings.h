@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the program asks of the desktop: the fonts' stand-ins, the regional
+// What the program asks of the system it runs on: the fonts' stand-ins, the regional
 // decimal separator and the clock.
 
 #include <QChar>
