@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "boxes.h"
 
-#include "identity.h"
+#include "titleandicon.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

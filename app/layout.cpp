@@ -5,10 +5,10 @@
 
 #include "editfield.h"
 #include "fontfallback.h"
-#include "identity.h"
 #include "layoutfaces.h"
 #include "pagelook.h"
 #include "panels.h"
+#include "titleandicon.h"
 
 #include <QApplication>
 #include <QFontDatabase>

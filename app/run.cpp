@@ -8,7 +8,6 @@
 #include "startup.h"
 
 #include "guard.h"
-#include "identity.h"
 #include "systemsettings.h"
 #include "unit1.h"
 
@@ -38,7 +37,8 @@ int run(int argc, char *argv[], const std::function<void(QWidget &window)> &watc
 #else
     started();
 #endif
-    QApplication::setDesktopFileName(platform::desktopFileName);
+    // Lets Wayland task bars match the window to its desktop entry.
+    QApplication::setDesktopFileName(QStringLiteral("io.github.matematika56.matematika"));
     platform::registerFontSubstitutes();
     platform::runGuarded(nullptr, [&watch, &arguments] {
         TForm1 Form1;

@@ -2,10 +2,10 @@
 #include "examples.h"
 #include "formtesting.h"
 #include "guard.h"
-#include "identity.h"
 #include "numbertext.h"
 #include "panels.h"
 #include "systemsettings.h"
+#include "titleandicon.h"
 
 #include <QAccessible>
 #include <QFontDatabase>

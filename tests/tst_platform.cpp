@@ -2,8 +2,8 @@
 // What the program hands to the desktop besides its window's contents: the
 // icon a task bar shows and the names it shows it under.
 #include "guard.h"
-#include "identity.h"
 #include "systemsettings.h"
+#include "titleandicon.h"
 #include "unit1.h"
 
 #include <QIcon>
