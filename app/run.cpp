@@ -7,7 +7,7 @@
 // settings in a way of its own (windows/regionalsettings.cpp).
 #include "startup.h"
 
-#include "guard.h"
+#include "runguarded.h"
 #include "systemsettings.h"
 #include "unit1.h"
 

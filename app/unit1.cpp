@@ -4,9 +4,9 @@
 
 #include "accessibility.h"
 #include "boxes.h"
-#include "guard.h"
 #include "layout.h"
 #include "messages.h"
+#include "runguarded.h"
 #include "systemsettings.h"
 
 #include <QApplication>

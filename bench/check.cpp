@@ -5,7 +5,6 @@
 // shows its result. Arguments: the text length in characters, the windows.
 #include "firstframe.h"
 #include "formtesting.h"
-#include "guard.h"
 #include "systemsettings.h"
 #include "unit1.h"
 

@@ -13,7 +13,6 @@
 // to weigh other bounds.
 #include "firstframe.h"
 #include "formtesting.h"
-#include "guard.h"
 #include "measuring.h"
 #include "systemsettings.h"
 #include "unit1.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editfield.h"
 #include "formtesting.h"
-#include "guard.h"
 #include "systemsettings.h"
 
 using namespace formtesting;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "examples.h"
 #include "formtesting.h"
-#include "guard.h"
 #include "numbertext.h"
 #include "panels.h"
+#include "runguarded.h"
 #include "systemsettings.h"
 #include "titleandicon.h"
 

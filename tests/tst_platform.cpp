@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program hands to the desktop besides its window's contents: the
 // icon a task bar shows and the names it shows it under.
-#include "guard.h"
 #include "systemsettings.h"
 #include "titleandicon.h"
 #include "unit1.h"
