@@ -3,7 +3,6 @@
 // and the factories that build controls from the tables' rows.
 #include "layout.h"
 
-#include "editfield.h"
 #include "fontfallback.h"
 #include "layoutfaces.h"
 #include "pagelook.h"
@@ -325,7 +324,7 @@ QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(geometry);
-    editfield::limitLength(edit);
+    edit->setMaxLength(maximumFieldLength);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, white);
     palette.setColor(QPalette::Text, parent->palette().color(QPalette::WindowText));

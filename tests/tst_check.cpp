@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editfield.h"
 #include "formtesting.h"
+#include "layout.h"
 #include "systemsettings.h"
 
 using namespace formtesting;
@@ -241,7 +241,7 @@ void TestCheck::hostileText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("longer than a field holds")
-        << QStringLiteral("Вася 5,5 ").repeated(editfield::maximumLength / 9 + 1);
+        << QStringLiteral("Вася 5,5 ").repeated(Ui::maximumFieldLength / 9 + 1);
     QTest::newRow("control characters") << QStringLiteral("\t\x01\x1b[2J\x7f");
     QTest::newRow("emoji") << QStringLiteral("😀👩‍👩‍👧🇷🇺");
     QTest::newRow("right-to-left") << QStringLiteral("שלום عالم 5,5");
@@ -260,7 +260,7 @@ void TestCheck::hostileText()
     const QPoint corner = ui.Label13->pos();
     // Every field keeps the text as it came, or its beginning where it is
     // longer than a field holds.
-    const QString kept = text.left(editfield::maximumLength);
+    const QString kept = text.left(Ui::maximumFieldLength);
     QCOMPARE(ui.Edit1->text(), kept);
     for (const Controls::Row &row : ui.rows)
         QCOMPARE(row.answer->text(), kept);
