@@ -4,7 +4,6 @@
 #include "layout.h"
 
 #include "fontfallback.h"
-#include "layoutfaces.h"
 #include "pagelook.h"
 #include "panels.h"
 #include "titleandicon.h"
@@ -43,6 +42,26 @@ constexpr FontSpec Mss(int pixels, unsigned style, Ink ink = Ink::WindowText)
     return {Face::Mss, pixels, style, ink};
 }
 
+// The faces the layout names, as the system the program runs on should draw
+// them.
+QString timesNewRoman()
+{
+    return QStringLiteral("Times New Roman");
+}
+
+// On Windows "MS Sans Serif" is a bitmap font made for small sizes: at the
+// layout's 32 px it draws no minus sign at all, and its 24 px equals sign
+// shrinks to a dash. Windows itself draws the name with Microsoft Sans Serif,
+// its scalable successor, wherever text is scaled; so does the program.
+QString msSansSerif()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Microsoft Sans Serif");
+#else
+    return QStringLiteral("MS Sans Serif");
+#endif
+}
+
 // The layout's face where the machine has it, else its registered substitute,
 // looked up once: a face the machine lacks would otherwise send every style
 // of every font through the search among the fallback faces. The installed
@@ -56,8 +75,8 @@ QString installedFace(const QString &face)
 
 QFont fontOf(const FontSpec &spec)
 {
-    static const QString tnr = installedFace(layoutfaces::timesNewRoman());
-    static const QString mss = installedFace(layoutfaces::msSansSerif());
+    static const QString tnr = installedFace(timesNewRoman());
+    static const QString mss = installedFace(msSansSerif());
     QFont font(spec.face == Face::Tnr ? tnr : mss);
     font.setPixelSize(spec.pixels);
     font.setBold(spec.style & B);

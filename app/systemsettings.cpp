@@ -13,7 +13,7 @@ void registerFontSubstitutes()
     QFont::insertSubstitution(QStringLiteral("Times New Roman"),
                               QStringLiteral("Liberation Serif"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    // The layout's sans face on Windows (layoutfaces.h), where even that is
+    // The layout's sans face on Windows (layout.cpp), where even that is
     // missing (Wine).
     QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"),
                               QStringLiteral("Liberation Sans"));
