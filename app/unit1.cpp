@@ -5,13 +5,40 @@
 #include "accessibility.h"
 #include "boxes.h"
 #include "layout.h"
-#include "messages.h"
 #include "runguarded.h"
 #include "systemsettings.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QStringView>
+
+namespace {
+
+// The information boxes of the menu, one row per item. The acknowledgements
+// begin with a space, as they always have.
+struct InformationBox {
+    QAction *Ui::Form1::*item = nullptr;
+    QStringView text;
+};
+
+// clang-format off
+constexpr InformationBox informationBoxes[] = {
+    {&Ui::Form1::Pebble1,  u" Выражается благодарность Тучкину Глебу, за неограниченную "
+                           u"информационную поддерржку"},
+    {&Ui::Form1::N5,       u" Огромная благодарность, за моральное и физическое содействие в "
+                           u"построение программы, а так же за информационную и софтовую "
+                           u"поддержку!!!"},
+    {&Ui::Form1::Lantern1, u" Благодарность за усилинную работу в областе издевательств над автором)"},
+    {&Ui::Form1::About1,   u"Эту программу написал Дробыш. Автор не несёт никакой ответственности "
+                           u"за вред, который может причинить программа. Дополнительную "
+                           u"информацию о программе можно получить у автора. Если вы заметили "
+                           u"ошибку или что-то подобное, немедленно сообщите об этом учителю. "
+                           u"Удачи в математических начинаниях!!!"},
+};
+// clang-format on
+
+} // namespace
 
 // ---- Construction -----------------------------------------------------------
 
@@ -77,7 +104,7 @@ void TForm1::connectHandlers()
     on(ui->Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(ui->Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
     on(ui->N4, &QAction::triggered, &TForm1::N4Click);
-    for (const messages::InformationBox &box : messages::informationBoxes)
+    for (const InformationBox &box : informationBoxes)
         on(ui.get()->*box.item, &QAction::triggered, &TForm1::InformationClick);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::refuseFocus);
     // An assistive tool can open a menu of the window behind an open box
@@ -281,7 +308,7 @@ void TForm1::Button3Click(QObject *)
 
 void TForm1::InformationClick(QObject *Sender)
 {
-    for (const messages::InformationBox &box : messages::informationBoxes) {
+    for (const InformationBox &box : informationBoxes) {
         if (ui.get()->*box.item == Sender)
             platform::showInformationBox(this, box.text.toString());
     }
