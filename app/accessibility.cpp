@@ -67,19 +67,6 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
     return nullptr;
 }
 
-} // namespace
-
-void install()
-{
-    static const bool installed = (QAccessible::installFactory(&accessibleFor), true);
-    Q_UNUSED(installed);
-}
-
-QString exampleName(int row, const QString &first, const QString &second)
-{
-    return QStringLiteral("Пример %1: %2 \u2212 %3").arg(row).arg(first, second);
-}
-
 QString checkedFieldName(const QString &example, const QString &typed, const QString &mark,
                          const QString &correct)
 {
@@ -95,6 +82,19 @@ QString checkedFieldName(const QString &example, const QString &typed, const QSt
 QString revealedFieldName(const QString &example, const QString &correct)
 {
     return QStringLiteral("%1, правильно %2").arg(example, correct);
+}
+
+} // namespace
+
+void install()
+{
+    static const bool installed = (QAccessible::installFactory(&accessibleFor), true);
+    Q_UNUSED(installed);
+}
+
+QString exampleName(int row, const QString &first, const QString &second)
+{
+    return QStringLiteral("Пример %1: %2 \u2212 %3").arg(row).arg(first, second);
 }
 
 QString resultText(const QString &grade, const QString &comment, int right, int of)

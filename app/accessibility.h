@@ -16,13 +16,10 @@ namespace accessibility {
 void install();
 
 QString exampleName(int row, const QString &first, const QString &second);
-// An empty typed answer is said to be missing; a very long one is cut.
-QString checkedFieldName(const QString &example, const QString &typed, const QString &mark,
-                         const QString &correct);
-QString revealedFieldName(const QString &example, const QString &correct);
 QString resultText(const QString &grade, const QString &comment, int right, int of);
 
-// What an answer field says about its example.
+// What an answer field says about its example. An empty typed answer is
+// said to be missing; a very long one is cut.
 enum class Shown { Example, Revealed, Checked };
 struct FieldFacts {
     int row = 0;
