@@ -365,7 +365,7 @@ void createWindow(Form1 &ui, QMainWindow *window)
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(clientWidth, clientHeight);
     client->setFont(fontOf(Mss(11, Regular)));
-    pagelook::keepLayoutLook(client);
+    keepLayoutLook(client);
     window->setCentralWidget(client);
     window->layout()->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -7,7 +7,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-namespace pagelook {
+namespace Ui {
 namespace {
 
 // The style the layout is drawn in: Qt's own, present on every machine,
@@ -110,6 +110,6 @@ void keepLayoutLook(QWidget *container)
     styleKeeper()->keep(container);
 }
 
-} // namespace pagelook
+} // namespace Ui
 
 #include "pagelook.moc"

@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace pagelook {
+namespace Ui {
 
 // The light standard palette the layout's colours were chosen against,
 // every role of every group set, so that no desktop palette shows through.
@@ -23,4 +23,4 @@ QPalette layoutPalette();
 // palette and style, whatever the desktop hands the program, now or later.
 void keepLayoutLook(QWidget *container);
 
-} // namespace pagelook
+} // namespace Ui

@@ -33,7 +33,7 @@ int run(int argc, char *argv[], const std::function<void(QWidget &window)> &watc
     const std::vector<char *> arguments(argv, argv + argc + 1);
     QApplication application(argc, argv);
 #ifdef Q_OS_WIN
-    windows::watchRegionalSettings();
+    platform::watchRegionalSettings();
 #else
     started();
 #endif
@@ -43,7 +43,7 @@ int run(int argc, char *argv[], const std::function<void(QWidget &window)> &watc
     platform::runGuarded(nullptr, [&watch, &arguments] {
         TForm1 Form1;
 #ifndef Q_OS_WIN
-        screenfit::fitScreen(&Form1, arguments.data());
+        fitScreen(&Form1, arguments.data());
 #endif
         if (watch)
             watch(Form1);

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace screenfit {
+namespace startup {
 namespace {
 
 bool fits(double scale, double desktopScale, QSize window, QSize available)
@@ -61,8 +61,8 @@ void fitScreen(QWidget *window, char *const *argv)
     // the restarts end.
     bool given = false;
     const double global = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
-    startup::startAgainAtScale((given && global > 0 ? global : 1.0) * scale / running, argv);
+    startAgainAtScale((given && global > 0 ? global : 1.0) * scale / running, argv);
     // Where the program cannot start again, the window is shown as it is.
 }
 
-} // namespace screenfit
+} // namespace startup

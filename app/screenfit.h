@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace screenfit {
+namespace startup {
 
 // The room the window manager's frame takes around a window, in the desktop's
 // pixels at 1×: a title bar and thin edges; the window's own scale does not
@@ -32,4 +32,4 @@ double fittingScale(double desktopScale, QSize window, QSize availableDevicePixe
 // the program again with the same arguments at the scale that fits.
 void fitScreen(QWidget *window, char *const *argv);
 
-} // namespace screenfit
+} // namespace startup

@@ -211,7 +211,7 @@ void TestLook::layoutPaletteIsTheDefaultOne()
 {
     // Without a desktop the pages look as they always have: the layout's
     // palette is Qt's own default, role for role.
-    const QPalette layout = pagelook::layoutPalette();
+    const QPalette layout = Ui::layoutPalette();
     for (int group = 0; group < QPalette::NColorGroups; ++group) {
         for (int role = 0; role < QPalette::NColorRoles; ++role) {
             const auto g = QPalette::ColorGroup(group);

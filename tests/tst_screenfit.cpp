@@ -27,7 +27,7 @@ int showWindow(int argc, char **argv)
     QApplication application(argc, argv);
     platform::registerFontSubstitutes();
     TForm1 form;
-    screenfit::fitScreen(&form, arguments.data());
+    startup::fitScreen(&form, arguments.data());
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 2;

@@ -55,7 +55,7 @@ private:
 void TestWindows::initTestCase()
 {
     // As the program's start does.
-    windows::watchRegionalSettings();
+    platform::watchRegionalSettings();
 }
 
 void TestWindows::init()

@@ -66,7 +66,7 @@ protected:
 
 } // namespace
 
-void windows::watchRegionalSettings()
+void platform::watchRegionalSettings()
 {
     static SettingsAnnouncement announcement;
     QCoreApplication::instance()->installNativeEventFilter(&announcement);
