@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QMenu>
+#include <QTimer>
 
 // ---- Construction -----------------------------------------------------------
 
@@ -305,6 +307,28 @@ void TForm1::announceResult()
 {
     announcer->announce(accessibility::resultText(result.grade.text, result.grade.comment,
                                                   result.right, int(ui->rows.size())));
+}
+
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    // Once the first frame is out, from the event loop.
+    if (!coveredPageDrawn) {
+        coveredPageDrawn = true;
+        QTimer::singleShot(0, this, &TForm1::drawCoveredPageAhead);
+    }
+}
+
+void TForm1::drawCoveredPageAhead()
+{
+    // Drawn once out of sight while the pupil reads the welcome page: the
+    // card is decoded and the glyphs of its some eighty texts rendered, so
+    // that uncovering the page takes half the time and stays within a frame
+    // on a loaded machine.
+    const qreal ratio = devicePixelRatioF();
+    QImage scratch(ui->GroupBox4->size() * ratio, QImage::Format_RGB32);
+    scratch.setDevicePixelRatio(ratio);
+    ui->GroupBox4->render(&scratch, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 void TForm1::changeEvent(QEvent *event)
