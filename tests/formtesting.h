@@ -6,6 +6,9 @@
 #include "controls.h"
 #include "desktop.h"
 #include "unit1.h"
+#ifdef Q_OS_WIN
+#include "windows/regionalsettings.h"
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +45,12 @@ inline void useLocale(QLocale::Language language, QWidget *window = nullptr)
 // locale and shown; null if it never appeared.
 inline std::unique_ptr<TForm1> shownForm()
 {
+    // What the program's start sets up around the window.
     platform::registerFontSubstitutes();
+#ifdef Q_OS_WIN
+    static const bool watching = (windows::watchRegionalSettings(), true);
+    Q_UNUSED(watching);
+#endif
     useLocale(QLocale::Russian);
     auto form = std::make_unique<TForm1>(&fixedSeed);
     form->show();
