@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTimer>
 
 // ---- Construction -----------------------------------------------------------
@@ -324,11 +325,14 @@ void TForm1::drawCoveredPageAhead()
     // Drawn once out of sight while the pupil reads the welcome page: the
     // card is decoded and the glyphs of its some eighty texts rendered, so
     // that uncovering the page takes half the time and stays within a frame
-    // on a loaded machine.
-    const qreal ratio = devicePixelRatioF();
-    QImage scratch(ui->GroupBox4->size() * ratio, QImage::Format_RGB32);
-    scratch.setDevicePixelRatio(ratio);
-    ui->GroupBox4->render(&scratch, QPoint(), QRegion(), QWidget::DrawChildren);
+    // on a loaded machine. The caches belong to the pictures and the fonts at
+    // this scale, not to the target, so a single pixel serves as one and
+    // costs no memory of a page's size.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    scratch.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(&scratch);
+    ui->GroupBox4->render(&painter, QPoint(), QRegion(ui->GroupBox4->rect()),
+                          QWidget::DrawChildren);
 }
 
 void TForm1::changeEvent(QEvent *event)
