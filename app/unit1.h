@@ -36,6 +36,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void describeForAccessibility();
@@ -67,6 +68,7 @@ private:
     void describeAnswers();
     void announceResult();
     void hideWithoutPassingFocus(QWidget *widget);
+    void drawCoveredPageAhead();
 
     std::unique_ptr<Ui::Form1> ui;
     Phase current = Phase::Welcome;
@@ -76,4 +78,5 @@ private:
     QChar separator;
     // As drawn: the check and the reveal work the answers out from these.
     quiz::Examples examples{};
+    bool coveredPageDrawn = false;
 };

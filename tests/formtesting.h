@@ -7,6 +7,9 @@
 #include "picture.h"
 #include "systemsettings.h"
 #include "unit1.h"
+#ifdef Q_OS_WIN
+#include "windows/regionalsettings.h"
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +46,12 @@ inline void useLocale(QLocale::Language language, QWidget *window = nullptr)
 // locale and shown; null if it never appeared.
 inline std::unique_ptr<TForm1> shownForm()
 {
+    // What the program's start sets up around the window.
     platform::registerFontSubstitutes();
+#ifdef Q_OS_WIN
+    static const bool watching = (platform::watchRegionalSettings(), true);
+    Q_UNUSED(watching);
+#endif
     useLocale(QLocale::Russian);
     auto form = std::make_unique<TForm1>(&fixedSeed);
     form->show();

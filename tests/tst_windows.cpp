@@ -4,7 +4,6 @@
 // other settings do not.
 #include "formtesting.h"
 #include "unit1.h"
-#include "windows/regionalsettings.h"
 
 #include <QAbstractEventDispatcher>
 #include <QTest>
@@ -42,7 +41,6 @@ class TestWindows : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
     void settingsAnnounced_data();
@@ -51,12 +49,6 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TForm1> form;
 };
-
-void TestWindows::initTestCase()
-{
-    // As the program's start does.
-    platform::watchRegionalSettings();
-}
 
 void TestWindows::init()
 {
