@@ -356,20 +356,3 @@ def desktop_theme_loaded(pid, desktop):
         return True
     with open(f"/proc/{pid}/maps") as maps:
         return DESKTOP_THEMES[desktop] in maps.read()
-
-
-SANITIZERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                          "sanitizers")
-
-
-def leak_suppressions(env, root, names):
-    """Points a sanitizer build's leak checker at the suppressions of the
-    named files of scripts/sanitizers, merged into one in root: it reads one."""
-    if "LSAN_OPTIONS" not in env:
-        return
-    path = os.path.join(root, "-".join(names))
-    with open(path, "w") as merged:
-        for name in names:
-            with open(os.path.join(SANITIZERS, name)) as part:
-                merged.write(part.read())
-    env["LSAN_OPTIONS"] += ":suppressions=" + path

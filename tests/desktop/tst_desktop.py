@@ -26,7 +26,7 @@ import screen  # noqa: E402
 from checks import Failure, check, check_equal  # noqa: E402
 from road import FOCUS_ROWS, TITLE, Keyboard, correct_answer  # noqa: E402
 from session import (DESKTOP_THEMES, Session, alive, cannot_start,  # noqa: E402
-                     desktop_theme_loaded, leak_suppressions, limit_time,
+                     desktop_theme_loaded, limit_time,
                      pass_sanitizer_options, shown_window, wait_until)
 
 APPLICATION_TITLE = "Математика 5-6кл.(v1.0)"
@@ -103,7 +103,6 @@ class Program:
             env["GTK_THEME"] = "Adwaita:dark"  # the scheme that hid the buttons' texts
             # A sanitizer build is told what GTK's libraries keep until exit.
             pass_sanitizer_options(env)
-            leak_suppressions(env, session.root, ["lsan-gtk.supp"])
         argv = (["unshare", "-n"] if isolate_network else []) + [path]
         self.process = session.spawn(argv, env=env, cwd=self.trace)
         self.sockets = InternetSockets(self.process.pid)

@@ -26,7 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Failure, check, check_equal  # noqa: E402
 from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
 from session import (DESKTOP_THEMES, SKIP, SYSTEM_PATH, Session, cannot_start,  # noqa: E402
-                     desktop_theme_loaded, leak_suppressions, limit_time,
+                     desktop_theme_loaded, limit_time,
                      pass_sanitizer_options, wait_until)
 
 PATIENCE = 30
@@ -179,8 +179,6 @@ class Pupil:
         env = session.program_env(home, session.runtime, desktop)
         # A sanitizer build runs with the suite's suppressions.
         pass_sanitizer_options(env)
-        leak_suppressions(env, session.root, ["lsan-screenreader.supp"] +
-                          (["lsan-gtk.supp"] if desktop == "GNOME" else []))
         # Qt complains on its output whenever Orca is slow to answer about a
         # key; that is kept out of the test's own output.
         self.output_path = os.path.join(session.root, "program-output")
