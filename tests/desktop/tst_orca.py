@@ -177,8 +177,16 @@ class Pupil:
         home = os.path.join(session.root, "pupil")
         os.makedirs(home, mode=0o700)
         env = session.program_env(home, session.runtime, desktop)
-        # A sanitizer build runs with the suite's suppressions.
+        # A sanitizer build runs with the suite's suppressions. Leaks are not
+        # looked for in this run: Qt's accessibility bridge keeps a copy of
+        # every key event it has asked the reader about until the reader
+        # answers, Orca leaves some unanswered at exit, and the bridge's
+        # functions carry no symbols by which to tell them apart; naming its
+        # library would hide every leak of the program that passes through Qt
+        # in every run.
         pass_sanitizer_options(env)
+        if "LSAN_OPTIONS" in env:
+            env["ASAN_OPTIONS"] = "detect_leaks=0"
         # Qt complains on its output whenever Orca is slow to answer about a
         # key; that is kept out of the test's own output.
         self.output_path = os.path.join(session.root, "program-output")
