@@ -17,8 +17,8 @@ namespace {
 constexpr int pictureScales[] = {PICTURE_SCALES};
 
 struct Drawing {
-    const char *picture;
-    const char *svg;
+    const char *picture = nullptr;
+    const char *svg = nullptr;
     QColor underlay;
     QSize shown; // logical pixels from the top-left corner
 };
