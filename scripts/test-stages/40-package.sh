@@ -147,9 +147,13 @@ fi
 echo "== package fields"
 dpkg-deb --field "$deb" Package Version Section Maintainer Depends
 depends="$(dpkg-deb --field "$deb" Depends)"
-for needed in fonts-liberation2 fonts-dejavu-core qt6-qpa-plugins libxcb1 libqt6widgets6 libqt6svg6 libc6; do
+for needed in fonts-liberation2 fonts-dejavu-core qt6-qpa-plugins libxcb1 libqt6widgets6 libc6; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
+# The build renders the pictures and the icon: the program draws no SVG.
+if grep -Eq "(^|, )libqt6svg6( |,|$)" <<<"$depends"; then
+    fail "Depends names libqt6svg6"
+fi
 [ "$(dpkg-deb --field "$deb" Section)" = education ] || fail "Section is not education"
 [ -n "$(dpkg-deb --field "$deb" Maintainer)" ] || fail "no Maintainer"
 
