@@ -48,17 +48,19 @@ bool privateDirectory(const std::string &path)
            (info.st_mode & 07777) == 0700;
 }
 
+// Where the runtime directory a process makes for itself below is reached:
+// through a descriptor of its own.
+constexpr char ownDescriptors[] = "/proc/self/fd/";
+
+bool ownRuntimeDirectory(const QString &path)
+{
+    return path.startsWith(QLatin1String(ownDescriptors));
+}
+
 // Qt asks for the runtime directory while it starts (to learn whether it runs
 // in a sandbox). Without XDG_RUNTIME_DIR it warns and creates one under the
 // temporary directory, which outlives the run; given a directory that does not
 // qualify, it creates it or changes its permissions.
-// The directory a process makes for itself below, reached through a
-// descriptor of its own.
-bool ownRuntimeDirectory(const QString &path)
-{
-    return path.startsWith(QLatin1String("/proc/self/fd/"));
-}
-
 void provideRuntimeDirectory()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
@@ -82,7 +84,7 @@ void provideRuntimeDirectory()
     if (held < 0)
         return;
     // The trailing dot makes Qt look at the directory, not at the link to it.
-    const std::string path = "/proc/self/fd/" + std::to_string(held) + "/.";
+    const std::string path = ownDescriptors + std::to_string(held) + "/.";
     setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
 }
 
