@@ -25,8 +25,16 @@ build_werror
 # Further stages (static checks, sanitizers, packaging), each a
 # script of its own.
 echo "== build and suite took $SECONDS s"
+# In CI's fresh root, only what turns on the release runs again: the build and
+# the suite above, under its compiler and Qt, and its package. The sources'
+# format and lint and the sanitizer run look at the project's own code, and
+# the host has just checked that.
 for stage in "$project_root"/scripts/test-stages/*.sh; do
     [ -e "$stage" ] || continue
+    if [ "${MATEMATIKA_FRESH_ROOT:-}" = inside ] && [ "$(basename "$stage")" != 40-package.sh ]; then
+        echo "== $(basename "$stage"): checked on the host"
+        continue
+    fi
     echo "== $(basename "$stage")"
     started=$SECONDS
     bash "$stage"
