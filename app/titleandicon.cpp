@@ -14,10 +14,12 @@ QIcon programIcon()
     // nearest larger one for any other side.
     QIcon icon;
     const QDir folder(QStringLiteral(":/pictures/icon"));
-    for (const QString &file : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+    // No name filter: a wildcard is compiled as a regular expression, which
+    // alone costs the start-up some 400 KiB.
+    for (const QString &file : folder.entryList(QDir::Files)) {
         bool whole = false;
         const int side = QStringView(file).chopped(4).toInt(&whole);
-        if (whole && side > 0)
+        if (whole && side > 0 && file.endsWith(QLatin1String(".png")))
             icon.addFile(folder.filePath(file), QSize(side, side));
     }
     return icon;
