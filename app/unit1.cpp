@@ -5,6 +5,7 @@
 #include "accessibility.h"
 #include "boxes.h"
 #include "layout.h"
+#include "picture.h"
 #include "runguarded.h"
 #include "systemsettings.h"
 
@@ -350,16 +351,21 @@ void TForm1::paintEvent(QPaintEvent *event)
 void TForm1::drawCoveredPageAhead()
 {
     // Drawn once out of sight while the pupil reads the welcome page: the
-    // card is decoded and the glyphs of its some eighty texts rendered, so
-    // that uncovering the page takes half the time and stays within a frame
-    // on a loaded machine. The caches belong to the pictures and the fonts at
-    // this scale, not to the target, so a single pixel serves as one and
-    // costs no memory of a page's size.
+    // glyphs of its some eighty texts are rendered, so that uncovering the
+    // page takes half the time and stays within a frame on a loaded machine.
+    // The caches belong to the fonts at this scale, not to the target, so a
+    // single pixel serves as one and costs no memory of a page's size. Each
+    // control is drawn on its own: the page drawn whole holds a region for
+    // every sibling at once, some 300 KiB. Its pictures wait for the
+    // uncovering, which decodes the card in about a millisecond.
     QImage scratch(1, 1, QImage::Format_RGB32);
     scratch.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(&scratch);
-    ui->GroupBox4->render(&painter, QPoint(), QRegion(ui->GroupBox4->rect()),
-                          QWidget::DrawChildren);
+    const auto controls = ui->GroupBox4->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *control : controls) {
+        if (!qobject_cast<Picture *>(control))
+            control->render(&painter, QPoint(), QRegion(control->rect()), QWidget::DrawChildren);
+    }
 }
 
 void TForm1::changeEvent(QEvent *event)
