@@ -9,9 +9,11 @@
 
 namespace {
 
-QString pictureFile(const QString &name, int percent)
+QString pictureFile(const QString &name, int percent, int part = 0)
 {
-    return QStringLiteral(":/pictures/%1/%2.png").arg(name).arg(percent);
+    if (part == 0)
+        return QStringLiteral(":/pictures/%1/%2.png").arg(name).arg(percent);
+    return QStringLiteral(":/pictures/%1/%2-%3.png").arg(name).arg(percent).arg(part);
 }
 
 // The scales the build rendered a picture at, in per cent, smallest first.
@@ -29,12 +31,24 @@ std::vector<int> renderedPercents(const QString &name)
     return percents;
 }
 
-QImage loadPicture(const QString &name, qreal ratio)
+// Every part of one rendering, each with its offset (the PNG's own).
+std::vector<QImage> renderedParts(const QString &name, int percent)
+{
+    std::vector<QImage> parts;
+    for (int part = 0;; ++part) {
+        QImage image(pictureFile(name, percent, part), "PNG");
+        if (image.isNull())
+            return parts;
+        parts.push_back(std::move(image));
+    }
+}
+
+std::vector<QImage> loadPicture(const QString &name, qreal ratio)
 {
     const int percent = qRound(ratio * 100);
     if (qFuzzyCompare(percent / 100.0, ratio)) {
-        QImage exact(pictureFile(name, percent), "PNG");
-        if (!exact.isNull())
+        std::vector<QImage> exact = renderedParts(name, percent);
+        if (!exact.empty())
             return exact;
     }
     const std::vector<int> percents = renderedPercents(name);
@@ -43,30 +57,61 @@ QImage loadPicture(const QString &name, qreal ratio)
     const auto larger = std::find_if(percents.cbegin(), percents.cend(),
                                      [ratio](int built) { return built >= ratio * 100; });
     const int from = larger == percents.cend() ? percents.back() : *larger;
-    // The size the build would have rendered: the shown part, from the 100 %
-    // file's header, at the ratio.
-    const QSize shown = QImageReader(pictureFile(name, 100), "PNG").size();
-    const QImage built(pictureFile(name, from), "PNG");
-    if (built.isNull() || shown.isEmpty())
-        return {};
-    return built.scaled((QSizeF(shown) * ratio).toSize(), Qt::IgnoreAspectRatio,
-                        Qt::SmoothTransformation);
+    std::vector<QImage> parts = renderedParts(name, from);
+    for (int part = 0; part < int(parts.size()); ++part) {
+        // The size the build would have rendered: the part's, from its 100 %
+        // file's header, at the ratio; the offset as the parts were laid out.
+        const QSize shown = QImageReader(pictureFile(name, 100, part), "PNG").size();
+        if (shown.isEmpty())
+            return {};
+        const QPointF logical = QPointF(parts[part].offset()) * (100.0 / from);
+        QImage scaled = parts[part].scaled((QSizeF(shown) * ratio).toSize(), Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation);
+        scaled.setOffset((logical * ratio).toPoint());
+        parts[part] = std::move(scaled);
+    }
+    return parts;
 }
 
 } // namespace
 
-const QPixmap &PictureSource::pixmapAt(qreal devicePixelRatio)
+const std::vector<PictureSource::Part> &PictureSource::partsAt(qreal devicePixelRatio)
 {
     if (ratio == devicePixelRatio)
-        return pixmap;
-    QImage image = loadPicture(picture, devicePixelRatio);
-    image.setDevicePixelRatio(devicePixelRatio);
-    // An opaque picture is copied onto the screen; one with an alpha channel
-    // is kept premultiplied, as the raster engine blends it.
-    pixmap = QPixmap::fromImage(std::move(image));
+        return parts;
+    parts.clear();
+    for (QImage &image : loadPicture(picture, devicePixelRatio)) {
+        const QPoint offset = image.offset();
+        image.setDevicePixelRatio(devicePixelRatio);
+        // An opaque picture is copied onto the screen; one with an alpha
+        // channel is kept premultiplied, as the raster engine blends it.
+        parts.push_back({QPixmap::fromImage(std::move(image)), offset});
+    }
     ratio = devicePixelRatio;
     ++renderCount;
-    return pixmap;
+    return parts;
+}
+
+QImage PictureSource::composedAt(qreal devicePixelRatio, const QColor &underlay)
+{
+    const std::vector<Part> &shown = partsAt(devicePixelRatio);
+    QRect reach;
+    for (const Part &part : shown)
+        reach |= QRect(part.offset, part.pixmap.size());
+    // From the picture's own top-left corner, where the first part lies.
+    QImage image(QSize(reach.right() + 1, reach.bottom() + 1),
+                 underlay.alpha() == 255 ? QImage::Format_RGB32
+                                         : QImage::Format_ARGB32_Premultiplied);
+    image.fill(underlay);
+    QPainter painter(&image);
+    for (const Part &part : shown) {
+        QPixmap device = part.pixmap;
+        device.setDevicePixelRatio(1);
+        painter.drawPixmap(part.offset, device);
+    }
+    painter.end();
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
 }
 
 Picture::Picture(std::shared_ptr<PictureSource> source, QWidget *parent)
@@ -93,7 +138,9 @@ QSize Picture::shownExtent() const
 void Picture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(QPointF(0, 0), source->pixmapAt(devicePixelRatioF()));
+    const qreal ratio = devicePixelRatioF();
+    for (const PictureSource::Part &part : source->partsAt(ratio))
+        painter.drawPixmap(QPointF(part.offset) / ratio, part.pixmap);
 }
 
 std::shared_ptr<PictureSource> PictureCache::source(const QString &name)

@@ -69,9 +69,10 @@ function(matematika_picture output drawing percent underlay part)
 endfunction()
 
 # matematika_add_pictures(<target> <icon.svg>
-#     DRAWINGS <file.svg> <underlay> <part> [<file.svg> <underlay> <part>]...)
+#     DRAWINGS <file.svg> <underlay> <parts> [<file.svg> <underlay> <parts>]...)
 # Adds to <target> the resources ":/pictures/<name>/<percent>.png" for every
-# drawing at every picture scale, and ":/pictures/icon/<side>.png" for the
+# drawing at every picture scale (and "<percent>-<k>.png" for its further
+# parts, when <parts> cuts the shown part into several: 712x499/712x56,...), and ":/pictures/icon/<side>.png" for the
 # window's icon at its sides at every display scale. The icon files of every
 # side stand in ${matematika_icon_folder} for the icon theme and the Windows
 # icon file.
@@ -88,10 +89,33 @@ function(matematika_add_pictures target icon)
         list(GET arg_DRAWINGS ${u} underlay)
         list(GET arg_DRAWINGS ${p} part)
         get_filename_component(name ${drawing} NAME_WE)
+        # The shown part whole, or cut into parts: 712x499/712x56,40x443+0+56
+        # gives <percent>.png, then <percent>-1.png...
+        string(FIND "${part}" "/" cut)
+        if(cut EQUAL -1)
+            set(parts ${part})
+        else()
+            string(SUBSTRING "${part}" 0 ${cut} extent)
+            math(EXPR cut "${cut} + 1")
+            string(SUBSTRING "${part}" ${cut} -1 pieces)
+            string(REPLACE "," ";" pieces "${pieces}")
+            set(parts)
+            foreach(piece IN LISTS pieces)
+                list(APPEND parts ${extent}/${piece})
+            endforeach()
+        endif()
         foreach(percent IN LISTS matematika_picture_scales)
-            set(output ${base}/${name}/${percent}.png)
-            matematika_picture(${output} ${drawing} ${percent} ${underlay} ${part})
-            list(APPEND files ${output})
+            set(k 0)
+            foreach(one IN LISTS parts)
+                if(k EQUAL 0)
+                    set(output ${base}/${name}/${percent}.png)
+                else()
+                    set(output ${base}/${name}/${percent}-${k}.png)
+                endif()
+                matematika_picture(${output} ${drawing} ${percent} ${underlay} ${one})
+                list(APPEND files ${output})
+                math(EXPR k "${k} + 1")
+            endforeach()
         endforeach()
     endforeach()
 

@@ -41,10 +41,11 @@ QImage drawn(const Drawing &drawing, qreal ratio)
     return image;
 }
 
+// The picture's parts as the window draws them onto the underlay.
 QImage shown(const Drawing &drawing, qreal ratio)
 {
     PictureSource source{QString::fromLatin1(drawing.picture)};
-    return source.pixmapAt(ratio).toImage();
+    return source.composedAt(ratio, drawing.underlay);
 }
 
 // How far two images of one size differ, on average over every channel of
@@ -102,8 +103,11 @@ void TestPictures::samePixelsAsTheDrawing()
     const QImage expected = drawn(*drawing, ratio);
     const QImage built = shown(*drawing, ratio);
     QCOMPARE(built.size(), expected.size());
-    QCOMPARE(built.format(), expected.format());
     QCOMPARE(built.devicePixelRatio(), ratio);
+    // An opaque picture is copied onto the page, not blended.
+    PictureSource source{QString::fromLatin1(drawing->picture)};
+    for (const PictureSource::Part &part : source.partsAt(ratio))
+        QCOMPARE(part.pixmap.hasAlphaChannel(), drawing->underlay.alpha() != 255);
     for (int y = 0; y < expected.height(); ++y) {
         for (int x = 0; x < expected.width(); ++x) {
             if (built.pixel(x, y) != expected.pixel(x, y))
@@ -118,7 +122,8 @@ void TestPictures::samePixelsAsTheDrawing()
 
 void TestPictures::coversWhatTheLayoutShows()
 {
-    // The build renders a fixed part of each drawing: it must reach as far
+    // The build renders a fixed part of each drawing, which the test above
+    // compares with the drawing as far as it reaches: it must reach as far
     // as any control shows the drawing.
     TForm1 form(nullptr);
     const std::pair<const char *, const Drawing *> pictures[] = {
@@ -130,6 +135,9 @@ void TestPictures::coversWhatTheLayoutShows()
         const QSize needed = picture->shownExtent().boundedTo(natural);
         const QSize rendered = picture->renderedImage().deviceIndependentSize().toSize();
         QVERIFY2(rendered.width() >= needed.width() && rendered.height() >= needed.height(), name);
+        QVERIFY2(drawing->shown.width() >= needed.width() &&
+                     drawing->shown.height() >= needed.height(),
+                 name);
     }
 }
 
@@ -138,9 +146,10 @@ void TestPictures::otherRatiosStayClose_data()
     QTest::addColumn<const Drawing *>("drawing");
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<double>("tolerance");
-    // Soft at the edges only: the 100 % rendering scaled up instead differs
-    // by 1.7 for the backdrop at 110 %.
-    QTest::newRow("backdrop at 110 %, the 125 % one scaled down") << &backdrop << 1.1 << 1.4;
+    // Soft at the edges only, and where the backdrop's parts meet, each
+    // scaled on its own (1.54 at 110 %); an offset or a size scaled wrongly
+    // differs by tens.
+    QTest::newRow("backdrop at 110 %, the 125 % one scaled down") << &backdrop << 1.1 << 1.6;
     QTest::newRow("card at 110 %, see-through") << &card << 1.1 << 1.5;
     QTest::newRow("backdrop at 350 %, the largest scaled up") << &backdrop << 3.5 << 1.5;
 }

@@ -3,10 +3,12 @@
 // program's icon. It writes plain PNG files, which the program loads as they
 // are, so a Qt without its SVG module shows the same pixels.
 //
-//     prerender picture <drawing.svg> <output.png> <percent> <underlay> [<width>x<height>]
+//     prerender picture <drawing.svg> <output.png> <percent> <underlay> [<w>x<h>[/<part>]]
 //         the drawing, or the part of it from its top-left corner that the
 //         window shows, at its natural size and a device pixel ratio of
-//         percent / 100, onto a plain colour (#rrggbb or "transparent")
+//         percent / 100, onto a plain colour (#rrggbb or "transparent");
+//         with a part (<w>x<h>+<x>+<y>), only that rectangle of it, which
+//         the PNG then carries as its offset
 //     prerender icon <drawing.svg> <folder> <side>...
 //         the drawing filling squares of these sides, as <side>.png
 //     prerender ico <output.ico> <square.png>...
@@ -49,14 +51,39 @@ std::optional<int> parseWhole(const QString &text, int largest)
     return value;
 }
 
+// 40x443, or 40x443+0+56 for a rectangle that starts elsewhere.
+std::optional<QRect> parseRect(const QString &text)
+{
+    const QStringList corner = text.split(QLatin1Char('+'));
+    const QStringList sides = corner[0].split(QLatin1Char('x'));
+    if (sides.size() != 2 || (corner.size() != 1 && corner.size() != 3))
+        return std::nullopt;
+    const std::optional<int> width = parseWhole(sides[0], maximumSide);
+    const std::optional<int> height = parseWhole(sides[1], maximumSide);
+    // An offset may be 0, which parseWhole refuses.
+    const auto offset = [&corner](int k) {
+        return corner.size() == 1 || corner[k] == QLatin1String("0")
+                   ? std::optional<int>(0)
+                   : parseWhole(corner[k], maximumSide);
+    };
+    const std::optional<int> left = offset(1), top = offset(2);
+    if (!width || !height || !left || !top)
+        return std::nullopt;
+    return QRect(*left, *top, *width, *height);
+}
+
 // The part of the drawing the window shows, onto what lies under it there:
 // rendered onto a plain colour the image needs no alpha channel, and the
 // window copies it instead of blending it.
-QImage drawingPart(QSvgRenderer &drawing, QSize extent, qreal ratio, const QColor &underlay)
+QImage drawingPart(QSvgRenderer &drawing, QSize extent, QRect part, qreal ratio,
+                   const QColor &underlay)
 {
     const QSize natural = drawing.defaultSize();
-    const QSize shown = extent.isEmpty() ? natural : extent.boundedTo(natural);
-    QImage image((QSizeF(shown) * ratio).toSize(), underlay.alpha() == 255
+    const QSize reach = extent.isEmpty() ? natural : extent.boundedTo(natural);
+    const QRect shown = part.isEmpty() ? QRect(QPoint(0, 0), reach) : part & QRect({}, reach);
+    // Drawn as far as the window shows it and then cut: drawn onto a smaller
+    // or shifted image, the same edges come out a shade apart here and there.
+    QImage image((QSizeF(reach) * ratio).toSize(), underlay.alpha() == 255
                                                        ? QImage::Format_RGB32
                                                        : QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -64,7 +91,13 @@ QImage drawingPart(QSvgRenderer &drawing, QSize extent, qreal ratio, const QColo
     QPainter painter(&image);
     drawing.render(&painter, QRectF(QPointF(0, 0), QSizeF(natural)));
     painter.end();
-    return image;
+    const QPoint corner = (QPointF(shown.topLeft()) * ratio).toPoint();
+    const QPoint end =
+        (QPointF(shown.topLeft() + QPoint(shown.width(), shown.height())) * ratio).toPoint();
+    QImage cut = image.copy(QRect(corner, end - QPoint(1, 1)) & image.rect());
+    cut.setDevicePixelRatio(ratio);
+    cut.setOffset(corner);
+    return cut;
 }
 
 int renderPicture(const QStringList &arguments)
@@ -76,18 +109,19 @@ int renderPicture(const QStringList &arguments)
     const std::optional<int> percent = parseWhole(arguments[2], maximumPercent);
     const QColor underlay(arguments[3]);
     QSize extent;
+    QRect part;
     if (arguments.size() == 5) {
-        const QStringList sides = arguments[4].split(QLatin1Char('x'));
-        std::optional<int> width, height;
-        if (sides.size() == 2) {
-            width = parseWhole(sides[0], maximumSide);
-            height = parseWhole(sides[1], maximumSide);
-        }
-        if (!width || !height) {
-            errors() << "prerender: the size must read like 712x499\n";
+        // 712x499, or 712x499/40x443+0+56 for a part of that.
+        const QStringList pieces = arguments[4].split(QLatin1Char('/'));
+        const std::optional<QRect> shown = parseRect(pieces[0]);
+        const std::optional<QRect> cut =
+            pieces.size() == 2 ? parseRect(pieces[1]) : std::optional<QRect>(QRect());
+        if (pieces.size() > 2 || !shown || !cut || shown->topLeft() != QPoint(0, 0)) {
+            errors() << "prerender: the part must read like 712x499 or 712x499/40x443+0+56\n";
             return 2;
         }
-        extent = QSize(*width, *height);
+        extent = shown->size();
+        part = *cut;
     }
     if (!percent || !underlay.isValid()) {
         errors() << "prerender: the percentage is a whole number from 1 to " << maximumPercent
@@ -99,7 +133,7 @@ int renderPicture(const QStringList &arguments)
         errors() << "prerender: cannot read " << input << "\n";
         return 1;
     }
-    const QImage image = drawingPart(drawing, extent, *percent / 100.0, underlay);
+    const QImage image = drawingPart(drawing, extent, part, *percent / 100.0, underlay);
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.save(&file, "PNG") ||
         !file.commit()) {
@@ -216,7 +250,7 @@ int main(int argc, char *argv[])
     if (status >= 0)
         return status;
     errors() << "usage: prerender picture <drawing.svg> <output.png> <percent> "
-                "<#rrggbb|transparent> [<width>x<height>]\n"
+                "<#rrggbb|transparent> [<w>x<h>[/<w>x<h>+<x>+<y>]]\n"
                 "       prerender icon <drawing.svg> <folder> <side>...\n"
                 "       prerender ico <output.ico> <square.png>...\n";
     return 2;
