@@ -51,7 +51,16 @@ check_build_dir "$build" || exit 1
 as_caller mkdir -p "$build"
 
 toolchain="$(portable_toolchain_dir)"
+if [ -n "$toolchain_only" ] && [ -f "$toolchain/cmake/.complete" ] &&
+    [ -f "$toolchain/xkbcommon/.complete" ] && [ -f "$toolchain/qt/.complete" ]; then
+    echo "$toolchain"
+    exit 0
+fi
 as_caller mkdir -p "$toolchain"
+if [ ! -f "$toolchain/qt/.complete" ]; then
+    say "Собирается набор для переносимой программы в $toolchain (это надолго)." \
+        "Building the toolchain of the one-file program into $toolchain (this takes a while)."
+fi
 portable_fetch_sources "$toolchain"
 
 if [ -z "$toolchain_only" ]; then

@@ -8,6 +8,7 @@
 set -euo pipefail
 prefix=$1
 jobs=$2
+# shellcheck disable=SC1091,SC2154 # written by make-portable.sh
 source /tmp/portable-options.sh
 sources=$prefix/sources
 
