@@ -58,9 +58,11 @@ if inside dpkg-query -W -f='${Package}\n' 'libqt*' 'qt6*' 2>/dev/null | grep -q 
 fi
 if [ -n "$no_fonts" ]; then
     # fontconfig's configuration asks for a font package; the root has none.
-    mapfile -t fonts < <(inside dpkg-query -W -f='${Package}\n' 'fonts-*' 'ttf-*' 2>/dev/null)
-    [ ${#fonts[@]} -eq 0 ] ||
-        inside dpkg --purge --force-depends "${fonts[@]}" >/dev/null 2>&1
+    mapfile -t fonts < <(inside dpkg-query -W -f='${db:Status-Status} ${Package}\n' 'fonts-*' \
+        'ttf-*' 2>/dev/null | sed -n 's/^installed //p')
+    [ ${#fonts[@]} -eq 0 ] || inside dpkg --purge --force-depends "${fonts[@]}" >/dev/null 2>&1
+    # Debian 11's DejaVu package leaves its files behind.
+    rm -rf "$root/usr/share/fonts" "$root/var/cache/fontconfig"
     if [ -n "$(find "$root/usr/share/fonts" "$root/usr/local/share/fonts" -type f 2>/dev/null)" ]; then
         echo "A font is still in the root" >&2
         exit 1
