@@ -68,7 +68,9 @@ if [ -z "$toolchain_only" ]; then
     # the faces of its packages, so that the file draws the same pixels.
     as_caller cmake -S "$project_root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-    as_caller cmake --build "$build/host" --target form
+    mapfile -t pictures < <(as_caller ninja -C "$build/host" -t targets all |
+        sed -n 's|^\(app/pictures/[^:]*\.png\): .*|\1|p')
+    as_caller ninja -C "$build/host" "${pictures[@]}" >/dev/null
     as_caller rm -rf "$build/faces"
     as_caller mkdir -p "$build/faces"
     for face in LiberationSans-{Regular,Bold,Italic,BoldItalic} \
