@@ -14,7 +14,8 @@ export PKG_CONFIG_PATH="$prefix/xkbcommon/lib/pkgconfig"
 
 # Only the static archives of the X extension libraries are left to link
 # against: the systems the file runs on need not have them. libxcb itself
-# every X desktop has.
+# every X desktop has. xcb-image uses xcb-util, which its archive does not
+# name, so it is linked last.
 find /usr/lib/x86_64-linux-gnu -maxdepth 1 -name 'libxcb-*.so' -delete
 
 # The drawings as the host rendered them, where the build would render them:
@@ -35,7 +36,8 @@ build=/src/matematika/build-portable
 cmake -S /src/matematika -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix/qt;$prefix/xkbcommon" -DMATEMATIKA_PORTABLE=ON \
     -DMATEMATIKA_PRERENDER=/src/prerendered -DMATEMATIKA_FACES=/src/faces \
-    -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF -DBUILD_TESTING=OFF >"$build.configure.log" 2>&1 ||
+    -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF -DBUILD_TESTING=OFF \
+    -DCMAKE_CXX_STANDARD_LIBRARIES=-l:libxcb-util.a >"$build.configure.log" 2>&1 ||
     { tail -60 "$build.configure.log"; exit 1; }
 cmake --build "$build" --parallel "$jobs" --target matematika >"$build.log" 2>&1 ||
     { grep -A30 -m3 'FAILED\|error' "$build.log" | head -100; exit 1; }
