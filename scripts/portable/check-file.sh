@@ -18,7 +18,7 @@ if [ -z "$newest" ]; then
     failures=$((failures + 1))
 elif [ "$(printf '%s\n' "$newest" "$newest_glibc" | sort -V | tail -1)" != "$newest_glibc" ]; then
     echo "FAIL: $file needs GLIBC_$newest, newer than GLIBC_$newest_glibc:" >&2
-    objdump -T "$file" | grep "GLIBC_$newest " >&2
+    objdump -T "$file" | grep -F "(GLIBC_$newest)" >&2 || true
     failures=$((failures + 1))
 fi
 needed="$(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"

@@ -63,8 +63,9 @@ if [ -n "$no_fonts" ]; then
     [ ${#fonts[@]} -eq 0 ] || inside dpkg --purge --force-depends "${fonts[@]}" >/dev/null 2>&1
     # Debian 11's DejaVu package leaves its files behind.
     rm -rf "$root/usr/share/fonts" "$root/var/cache/fontconfig"
-    if [ -n "$(find "$root/usr/share/fonts" "$root/usr/local/share/fonts" -type f 2>/dev/null)" ]; then
-        echo "A font is still in the root" >&2
+    left="$(find "$root/usr/share/fonts" "$root/usr/local/share/fonts" -type f 2>/dev/null || true)"
+    if [ -n "$left" ]; then
+        echo "Fonts are still in the root: $left" >&2
         exit 1
     fi
 fi
