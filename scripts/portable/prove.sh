@@ -34,7 +34,22 @@ fi
 release=$1
 file="$(realpath "$2")"
 reference="$(realpath "$3")"
+# A mirror that has stopped following a release serves a Release file past
+# its validity, which apt, and so no root, accepts.
+expired_release() {
+    local probe until
+    probe="$(mktemp)"
+    if timeout 60 /usr/lib/apt/apt-helper download-file \
+        "$root_mirror/dists/$1/InRelease" "$probe" >/dev/null 2>&1; then
+        until="$(sed -n 's/^Valid-Until: //p' "$probe" | head -1)"
+        if [ -n "$until" ] && [ "$(date -d "$until" +%s)" -lt "$(date +%s)" ]; then
+            echo "the mirror's $1 Release file expired on $until"
+        fi
+    fi
+    rm -f "$probe"
+}
 reason="$(why_no_root "$release")"
+[ -n "$reason" ] || reason="$(expired_release "$release")"
 if [ -n "$reason" ]; then
     if [ -n "$if_possible" ]; then
         echo "Skipping the one-file program on Debian $release: $reason" >&2
@@ -63,6 +78,7 @@ if [ -n "$no_fonts" ]; then
     [ ${#fonts[@]} -eq 0 ] || inside dpkg --purge --force-depends "${fonts[@]}" >/dev/null 2>&1
     # Debian 11's DejaVu package leaves its files behind.
     rm -rf "$root/usr/share/fonts" "$root/var/cache/fontconfig"
+    rm -rf "$root/usr/local/share/fonts"
     left="$(find "$root/usr/share/fonts" "$root/usr/local/share/fonts" -type f 2>/dev/null || true)"
     if [ -n "$left" ]; then
         echo "Fonts are still in the root: $left" >&2
