@@ -68,10 +68,17 @@ def welcome_page(program, factor, width, height):
         session.close()
 
 
+# The system's FreeType smooths the glyphs' edges, and one release of it may
+# round a shade one step apart from another; a face that is not the same
+# draws other shapes altogether.
+ROUNDING = 1
+
+
 def differing(first, second):
     if (first.width, first.height) != (second.width, second.height):
         return None
-    return sum(1 for a, b in zip(first.image.getdata(), second.image.getdata()) if a != b)
+    return sum(1 for a, b in zip(first.image.getdata(), second.image.getdata())
+               if max(abs(x - y) for x, y in zip(a, b)) > ROUNDING)
 
 
 def main():
