@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
+#include "bundledfaces.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QMessageLogContext>
@@ -224,6 +226,7 @@ void prepare()
 
 void started()
 {
+    platform::registerBundledFaces();
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
         xConnection = x11->connection();
     std::vector<HeldMessage> messages;

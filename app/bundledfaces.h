@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The faces a build carries inside itself, for a system that may have other
+// versions of them or no fonts at all: the one-file Linux program carries
+// the Liberation faces the layout draws with and DejaVu Sans for what
+// Liberation lacks. Other builds carry none and take the system's.
+
+namespace platform {
+
+// Registers every carried face with Qt; needs the application object.
+void registerBundledFaces();
+
+} // namespace platform

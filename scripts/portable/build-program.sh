@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs inside the Debian 11 build root (make-portable.sh): builds the program
+# in /src/matematika against the toolchain in PREFIX, with the drawings the
+# host rendered in /src/pictures and the faces in /src/faces, into
+# /src/matematika/build-portable/matematika.
+#
+#   build-program.sh PREFIX JOBS
+set -euo pipefail
+prefix=$1
+jobs=$2
+export PATH="$prefix/cmake/bin:$PATH"
+export PKG_CONFIG_PATH="$prefix/xkbcommon/lib/pkgconfig"
+
+# Only the static archives of the X extension libraries are left to link
+# against: the systems the file runs on need not have them. libxcb itself
+# every X desktop has. xcb-image uses xcb-util, which its archive does not
+# name, so it is linked last.
+find /usr/lib/x86_64-linux-gnu -maxdepth 1 -name 'libxcb-*.so' -delete
+
+# The drawings as the host rendered them, where the build would render them:
+#   prerendered picture DRAWING OUTPUT PERCENT UNDERLAY [PART]
+#   prerendered icon ICON FOLDER SIDE...
+cat >/src/prerendered <<'SCRIPT'
+#!/bin/sh
+set -eu
+case "$1" in
+picture) name="$(basename "$2" .svg)"; cp "/src/pictures/$name/$4.png" "$3" ;;
+icon) folder=$3; shift 3; for side in "$@"; do cp "/src/pictures/icon/$side.png" "$folder/"; done ;;
+*) echo "prerendered: unknown command $1" >&2; exit 2 ;;
+esac
+SCRIPT
+chmod +x /src/prerendered
+
+build=/src/matematika/build-portable
+cmake -S /src/matematika -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$prefix/qt;$prefix/xkbcommon" -DMATEMATIKA_PORTABLE=ON \
+    -DMATEMATIKA_PRERENDER=/src/prerendered -DMATEMATIKA_FACES=/src/faces \
+    -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF -DBUILD_TESTING=OFF \
+    -DCMAKE_CXX_STANDARD_LIBRARIES=-l:libxcb-util.a >"$build.configure.log" 2>&1 ||
+    { tail -60 "$build.configure.log"; exit 1; }
+cmake --build "$build" --parallel "$jobs" --target matematika >"$build.log" 2>&1 ||
+    { grep -A30 -m3 'FAILED\|error' "$build.log" | head -100; exit 1; }
+# The debugging symbols and the compilers' notes are of no use to a teacher.
+strip --strip-all --remove-section=.comment "$build/matematika"

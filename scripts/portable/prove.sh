@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Proves the one-file program in a fresh minimal root of a Debian release
+# with no Qt in it: only an X server, D-Bus, AT-SPI, the C library's Russian
+# locale and the test tools. There the welcome page must draw the pixels of
+# the reference the host's own program drew, the pupil's road must be walked
+# through the real window and read back through the accessibility tree, and
+# the start-up without a desktop must say its one line and leave nothing.
+#
+#   prove.sh [--if-possible] [--no-fonts] [--orca] RELEASE FILE REFERENCE
+#
+# --no-fonts leaves the root without any font, so that the program has only
+# the faces it carries; --orca walks the road with the screen reader too.
+set -euo pipefail
+project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$project_root/scripts/setup.sh"
+source "$project_root/scripts/roots.sh"
+become_root_or "$@"
+
+if_possible="" no_fonts="" orca=""
+while [ $# -gt 3 ]; do
+    case "$1" in
+    --if-possible) if_possible=yes ;;
+    --no-fonts) no_fonts=yes ;;
+    --orca) orca=yes ;;
+    *) break ;;
+    esac
+    shift
+done
+if [ $# -ne 3 ]; then
+    echo "usage: prove.sh [--if-possible] [--no-fonts] [--orca] RELEASE FILE REFERENCE" >&2
+    exit 2
+fi
+release=$1
+file="$(realpath "$2")"
+reference="$(realpath "$3")"
+# A mirror that has stopped following a release serves a Release file past
+# its validity, which apt, and so no root, accepts.
+expired_release() {
+    local probe until
+    probe="$(mktemp)"
+    if timeout 60 /usr/lib/apt/apt-helper download-file \
+        "$root_mirror/dists/$1/InRelease" "$probe" >/dev/null 2>&1; then
+        until="$(sed -n 's/^Valid-Until: //p' "$probe" | head -1)"
+        if [ -n "$until" ] && [ "$(date -d "$until" +%s)" -lt "$(date +%s)" ]; then
+            echo "the mirror's $1 Release file expired on $until"
+        fi
+    fi
+    rm -f "$probe"
+}
+reason="$(why_no_root "$release")"
+[ -n "$reason" ] || reason="$(expired_release "$release")"
+if [ -n "$reason" ]; then
+    if [ -n "$if_possible" ]; then
+        echo "Skipping the one-file program on Debian $release: $reason" >&2
+        exit 0
+    fi
+    echo "Cannot make the fresh Debian $release root: $reason" >&2
+    exit 1
+fi
+
+packages=(xvfb openbox dbus at-spi2-core xdotool x11-utils x11-xserver-utils python3-pyatspi
+    python3-pil locales util-linux libx11-6 libx11-xcb1 libxcb1 libfontconfig1 libfreetype6)
+[ -n "$orca" ] && packages+=(orca speech-dispatcher)
+
+make_root "$release" "portable-$release"
+inside apt-get update -qq
+inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${packages[@]}" >/dev/null
+if inside dpkg-query -W -f='${Package}\n' 'libqt*' 'qt6*' 2>/dev/null | grep -q .; then
+    echo "Qt is installed in the root: $(inside dpkg-query -W -f='${Package} ' 'libqt*' 'qt6*')" >&2
+    exit 1
+fi
+if [ -n "$no_fonts" ]; then
+    # fontconfig's configuration asks for a font package; the root has none.
+    mapfile -t fonts < <(inside dpkg-query -W -f='${db:Status-Status} ${Package}\n' 'fonts-*' \
+        'ttf-*' 2>/dev/null | sed -n 's/^installed //p')
+    [ ${#fonts[@]} -eq 0 ] || inside dpkg --purge --force-depends "${fonts[@]}" >/dev/null 2>&1
+    # Debian 11's DejaVu package leaves its files behind.
+    rm -rf "$root/usr/share/fonts" "$root/var/cache/fontconfig"
+    rm -rf "$root/usr/local/share/fonts"
+    left="$(find "$root/usr/share/fonts" "$root/usr/local/share/fonts" -type f 2>/dev/null || true)"
+    if [ -n "$left" ]; then
+        echo "Fonts are still in the root: $left" >&2
+        exit 1
+    fi
+fi
+inside bash -c 'echo "ru_RU.UTF-8 UTF-8" >/etc/locale.gen && locale-gen >/dev/null'
+# Debian 11 keeps the accessibility bus launcher where later releases no more
+# do, and the desktop tests look for it at the later place.
+if [ ! -e "$root/usr/libexec/at-spi-bus-launcher" ]; then
+    ln -s /usr/lib/at-spi2-core/at-spi-bus-launcher "$root/usr/libexec/at-spi-bus-launcher"
+fi
+mkdir -p "$root/opt/program" "$root/tmp/reference"
+install -m 755 "$file" "$root/opt/program/matematika"
+cp "$reference"/welcome-*.png "$root/tmp/reference/"
+bind_into_root "$project_root/tests" /src/tests
+mount -o remount,bind,ro "$root/src/tests"
+program=/opt/program/matematika
+
+failures=0
+check() {
+    local what=$1
+    shift
+    echo "== $what"
+    inside "$@" || {
+        echo "FAIL on Debian $release: $what" >&2
+        failures=$((failures + 1))
+    }
+}
+check "the welcome page's pixels" \
+    /usr/bin/python3 /src/tests/portable/pixels.py --program "$program" --compare /tmp/reference
+check "the pupil's road" \
+    /usr/bin/python3 /src/tests/desktop/tst_desktop.py --program "$program" --screenshots /tmp/screenshots
+check "the start without a desktop" /usr/bin/python3 /src/tests/desktop/tst_startup.py --program "$program"
+if [ -n "$orca" ]; then
+    check "the road with Orca" \
+        /usr/bin/python3 /src/tests/desktop/tst_orca.py --program "$program" --log /tmp/orca.log
+fi
+if [ "$failures" -ne 0 ]; then
+    # What the checks drew, for reading after the root is gone.
+    kept="$project_root/build-portable/failed-$release"
+    rm -rf "$kept"
+    mkdir -p "$kept"
+    cp -r "$root/tmp/screenshots" "$root"/tmp/reference/*-here.png "$kept/" 2>/dev/null || true
+    cp "$root/tmp/orca.log" "$kept/" 2>/dev/null || true
+    echo "$failures check(s) failed on Debian $release; what they saw is in $kept" >&2
+    exit 1
+fi
+echo "== the one-file program passed on Debian $(cat "$root/etc/debian_version") ($release)"
