@@ -25,7 +25,7 @@ cat >/src/prerendered <<'SCRIPT'
 #!/bin/sh
 set -eu
 case "$1" in
-picture) name="$(basename "$2" .svg)"; cp "/src/pictures/$name/$4.png" "$3" ;;
+picture) name="$(basename "$2" .svg)"; cp "/src/pictures/$name/$(basename "$3")" "$3" ;;
 icon) folder=$3; shift 3; for side in "$@"; do cp "/src/pictures/icon/$side.png" "$folder/"; done ;;
 *) echo "prerendered: unknown command $1" >&2; exit 2 ;;
 esac
