@@ -44,14 +44,10 @@ as_caller /usr/bin/python3 "$project_root/tests/portable/pixels.py" \
 
 # Each root in a process of its own, which removes it whatever ends it.
 declare -A proofs=([bullseye]=--no-fonts [trixie]=--orca [sid]="")
-# A mirror may stop following the release in development, which the
-# program cannot help: unstable is skipped then, in one line.
-declare -A skippable=([sid]=--if-possible)
 declare -A pids
 for release in "${!proofs[@]}"; do
     # shellcheck disable=SC2086 # each option is one word or none
-    bash "$project_root/scripts/portable/prove.sh" "${if_possible[@]}" ${skippable[$release]:-} \
-        ${proofs[$release]} \
+    bash "$project_root/scripts/portable/prove.sh" "${if_possible[@]}" ${proofs[$release]} \
         "$release" "$file" "$build/reference" >"$build/prove-$release.log" 2>&1 &
     pids[$release]=$!
 done

@@ -125,7 +125,7 @@ make_root() {
     trap 'exit 130' INT
     trap 'exit 143' TERM
     echo "== making a minimal Debian $release root in $root"
-    local suites=("deb $root_mirror $release main")
+    local suites=("deb $root_mirror $release main") options=()
     # The updates every installed machine has; a release in development has
     # none, and an old one has only its security updates left.
     case "$release" in
@@ -133,11 +133,16 @@ make_root() {
     bookworm | trixie | forky)
         suites+=("deb $root_mirror $release-updates main" "deb $root_security_mirror $release-security main")
         ;;
+    sid | unstable)
+        # Its Release file is valid for a week only; a mirror that follows it
+        # late serves one past that, and the root is thrown away anyway.
+        options+=(--aptopt='Acquire::Check-Valid-Until "false"')
+        ;;
     esac
     # In the background and waited for: bash runs a trap only once the
     # command in the foreground has ended, and a stage that is stopped must
     # end what runs for the root at once.
-    mmdebstrap --quiet --variant=minbase "$release" "$root" "${suites[@]}" &
+    mmdebstrap --quiet --variant=minbase "${options[@]}" "$release" "$root" "${suites[@]}" &
     wait "$!"
     echo "== the root took $((SECONDS - started)) s"
     # Tools that make a mount namespace (the screen reader test's unshare)

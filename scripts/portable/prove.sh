@@ -34,22 +34,7 @@ fi
 release=$1
 file="$(realpath "$2")"
 reference="$(realpath "$3")"
-# A mirror that has stopped following a release serves a Release file past
-# its validity, which apt, and so no root, accepts.
-expired_release() {
-    local probe until
-    probe="$(mktemp)"
-    if timeout 60 /usr/lib/apt/apt-helper download-file \
-        "$root_mirror/dists/$1/InRelease" "$probe" >/dev/null 2>&1; then
-        until="$(sed -n 's/^Valid-Until: //p' "$probe" | head -1)"
-        if [ -n "$until" ] && [ "$(date -d "$until" +%s)" -lt "$(date +%s)" ]; then
-            echo "the mirror's $1 Release file expired on $until"
-        fi
-    fi
-    rm -f "$probe"
-}
 reason="$(why_no_root "$release")"
-[ -n "$reason" ] || reason="$(expired_release "$release")"
 if [ -n "$reason" ]; then
     if [ -n "$if_possible" ]; then
         echo "Skipping the one-file program on Debian $release: $reason" >&2
