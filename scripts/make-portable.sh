@@ -73,11 +73,14 @@ if [ -z "$toolchain_only" ]; then
     as_caller ninja -C "$build/host" "${pictures[@]}" >/dev/null
     as_caller rm -rf "$build/faces"
     as_caller mkdir -p "$build/faces"
-    for face in LiberationSans-{Regular,Bold,Italic,BoldItalic} \
-        LiberationSerif-{Regular,Bold,Italic,BoldItalic}; do
+    # Those the layout draws with, and DejaVu for the characters Liberation
+    # lacks, to which the program falls back upright and light: fontconfig
+    # reads every glyph of a face it is given, so each one more costs its
+    # whole size in memory at every start.
+    for face in LiberationSerif-{Regular,Bold,BoldItalic} LiberationSans-Regular; do
         as_caller cp "/usr/share/fonts/truetype/liberation2/$face.ttf" "$build/faces/"
     done
-    as_caller cp /usr/share/fonts/truetype/dejavu/DejaVuSans{,-Bold}.ttf "$build/faces/"
+    as_caller cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$build/faces/"
     as_caller cp /usr/share/doc/fonts-liberation2/copyright "$build/faces/LICENSE.Liberation"
     as_caller cp /usr/share/doc/fonts-dejavu-core/copyright "$build/faces/LICENSE.DejaVu"
 fi
