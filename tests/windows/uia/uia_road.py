@@ -232,7 +232,7 @@ def main():
     try:
         road.start()
         road.run()
-    except Failure as failure:
+    except (Failure, TimeoutError) as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
     finally:
