@@ -140,7 +140,6 @@ class Road:
         self.keyboard.keys(key)
         self.client.wait_for(lambda line: line[0] == "focus" and tuple(line[1:3]) == expected,
                              f"the focus on {expected} after {key}", start)
-        return start
 
     def page(self, what, present, absent, checked=False):
         """The tree holds every control of present and none of absent; before
@@ -158,7 +157,9 @@ class Road:
 
     def run(self):
         welcome_only = {("Button", "Вперед!!!"), ("Edit", "Имя ученика")}
-        self.page("the welcome page", WELCOME, TEST - WELCOME)
+        nodes = self.page("the welcome page", WELCOME, TEST - WELCOME)
+        examples = [node[2] for node in nodes if node[2].startswith("Пример ")]
+        check(not examples, f"the welcome page: the tree shows the covered examples {examples}")
         self.press("Tab", ("Edit", "Имя ученика"))
         self.keyboard.type("Masha")
         self.press("shift+Tab", ("Button", "Вперед!!!"))
