@@ -177,7 +177,8 @@ class Road:
                 operands[row] = (first, second)
                 answers[row] = correct_answer(row, first, second, separator)
         check_equal(sorted(operands), list(range(1, 11)), "the rows of the answer fields")
-        fields = {row: ("Edit", f"Пример {row}: {a} \u2212 {b}") for row, (a, b) in operands.items()}
+        fields = {row: ("Edit", f"Пример {row}: {a} \u2212 {b}")
+                  for row, (a, b) in operands.items()}
         self.page("the test page", TEST | set(fields.values()), welcome_only)
 
         self.press("Tab", ("Button", "Завершить"))
