@@ -132,9 +132,20 @@ Announcer::Announcer(QWidget *parent) : QWidget(parent)
 
 void Announcer::announce(const QString &text)
 {
-    hide();
     spoken = text;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(this, text);
+    QAccessible::updateAccessibility(&event);
+#elif defined(Q_OS_WIN)
+    // Qt 6.4's UI Automation ignores a widget being shown; a value change
+    // whose value is text is its one way to a notification.
+    QAccessibleValueChangeEvent event(this, text);
+    QAccessible::updateAccessibility(&event);
+#else
+    hide();
     show();
+#endif
+    Q_EMIT announced(text);
 }
 
 } // namespace accessibility

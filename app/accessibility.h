@@ -28,9 +28,11 @@ struct FieldFacts {
 QString answerFieldName(Shown shown, const FieldFacts &facts);
 
 // Speaks a text without taking the focus, so that nothing moves for a pupil
-// who looks at the screen: an empty notification that shows itself anew for
-// every text. Qt's bridge has no call for an announcement, but a screen
-// reader reads a notification the moment it is shown.
+// who looks at the screen. Each screen reader is told in the way its bridge
+// has: Qt's announcement from Qt 6.8 on, on every platform; before, on
+// Windows, a text value change, which Qt raises as a UI Automation
+// notification, and elsewhere an empty notification that shows itself anew
+// for every text, which AT-SPI readers speak the moment it is shown.
 class Announcer : public QWidget
 {
     Q_OBJECT
@@ -40,6 +42,10 @@ public:
 
     void announce(const QString &text);
     const QString &text() const { return spoken; }
+
+Q_SIGNALS:
+    // Once for every text handed to the screen reader.
+    void announced(const QString &text);
 
 private:
     QString spoken;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told, read from the accessible interfaces that
-// Qt's AT-SPI bridge carries. Qt sends its accessibility events only to a
-// screen reader, never offscreen; a widget's show event stands in for the
-// event that Qt sends along with it.
+// Qt's bridges carry. Qt sends its accessibility events only to a screen
+// reader, never offscreen: what the announcer hands on is counted instead,
+// and the desktop and Windows stages hear what reaches the readers.
 #include "accessibility.h"
 #include "formtesting.h"
 
@@ -24,9 +24,6 @@ QString nameOf(QObject *object)
 class TestAccessibility : public QObject
 {
     Q_OBJECT
-
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void init();
@@ -51,25 +48,16 @@ private:
     QStringList spoken;
 };
 
-bool TestAccessibility::eventFilter(QObject *watched, QEvent *event)
-{
-    // A screen reader speaks a notification when it is shown.
-    if (event->type() == QEvent::Show) {
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(watched);
-        if (iface && iface->role() == QAccessible::Notification)
-            spoken << iface->text(QAccessible::Name);
-    }
-    return false;
-}
-
 void TestAccessibility::init()
 {
     form = shownForm();
     QVERIFY(form);
     ui = Controls(*form);
     spoken.clear();
-    for (QWidget *widget : form->findChildren<QWidget *>())
-        widget->installEventFilter(this);
+    auto *announcer = form->findChild<accessibility::Announcer *>();
+    QVERIFY(announcer);
+    connect(announcer, &accessibility::Announcer::announced, this,
+            [this](const QString &text) { spoken << text; });
 }
 
 void TestAccessibility::cleanup()

@@ -36,8 +36,11 @@ as_caller rm -rf "$logs"
 as_caller mkdir -p "$logs"
 # One log a file; the sources that fail are listed in $logs/failed. The
 # Windows glue and its test have no compile commands here: only the Windows
-# build compiles them, with every warning an error (scripts/windows-stage.sh).
-as_caller git ls-files -z '*.cpp' ':!:app/windows/*' ':!:tests/tst_windows.cpp' | as_caller xargs -0 -P "$(nproc)" -I{} sh -c \
+# build compiles them, with every warning an error (scripts/windows-stage.sh);
+# nor has the UI Automation client, which the Debian 13 root compiles so
+# (scripts/windows-uia-stage.sh).
+as_caller git ls-files -z '*.cpp' ':!:app/windows/*' ':!:tests/tst_windows.cpp' \
+    ':!:tests/windows/uia/*' | as_caller xargs -0 -P "$(nproc)" -I{} sh -c \
     'clang-tidy -p "$1" --quiet "$2" >"$3/$(printf %s "$2" | tr / _).log" 2>&1 ||
         printf "%s\n" "$2" >>"$3/failed"' sh "$build" {} "$logs"
 if [ -e "$logs/failed" ]; then

@@ -245,10 +245,12 @@ def blind_pupil(pupil):
 
     start = orca.mark()
     pupil.keys("Return")
-    pupil.hear(re.escape("Оценка 4. Не плохо=)! Верно 9 из 10."), start)
+    result = "Оценка 4. Не плохо=)! Верно 9 из 10."
+    pupil.hear(re.escape(result), start)
 
     # The marks, the answers and the correct answers, field by field.
     pupil.press_and_hear("Tab", control("Завершить", BUTTON), exact=True)
+    checked = start
     for row in (1, 2):
         first, second = operands[row]
         answer = correct_answer(row, first, second)
@@ -269,6 +271,9 @@ def blind_pupil(pupil):
     except subprocess.TimeoutExpired:
         raise Failure("the program did not end after the warning") from None
     check_equal(code, 0, "the program's exit code")
+    # Said once, from the check to the end.
+    check_equal(sum(result in text for text in orca.utterances()[checked:]), 1,
+                "the times Orca said the result")
 
 
 def main():
