@@ -3,7 +3,8 @@
 # Builds the program and the benchmarks and prints what a pupil feels, each
 # beside a bare Qt window in the same run: the time to the first mapped window
 # and the peak memory over the first second, both measured from outside on an
-# X server, and the uncovering of the test page.
+# X server (and of the one-file Linux program too, where it is built), and the
+# uncovering of the test page.
 # Usage: bench/run.sh [pairs]   (15 alternating pairs unless told otherwise)
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -41,21 +42,54 @@ xvfb_display=":$(head -n1 "$work/display")"
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
-echo "== Start-up on Xvfb: $pairs alternating pairs, the program then the bare window (medians)"
-for program in quiz bare; do : >"$work/$program"; done
-# One unmeasured start each, so that both find the same warm caches.
-DISPLAY="$xvfb_display" "$bin/bench_mapped" "$build/matematika" >/dev/null
-DISPLAY="$xvfb_display" "$bin/bench_mapped" "$bin/bench_reference" >/dev/null
-for _ in $(seq "$pairs"); do
-    DISPLAY="$xvfb_display" "$bin/bench_mapped" "$build/matematika" >>"$work/quiz"
-    DISPLAY="$xvfb_display" "$bin/bench_mapped" "$bin/bench_reference" >>"$work/bare"
+# The one-file Linux program of this very commit, where scripts/make-portable.sh
+# has built it, starts in the same rounds.
+version="$(cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+portable="$project_root/build-portable/matematika-$version-linux-x86_64"
+programs=(quiz bare)
+declare -A started_as=([quiz]="$build/matematika" [bare]="$bin/bench_reference")
+if [ -x "$portable" ]; then
+    programs+=(portable)
+    started_as[portable]="$portable"
+fi
+
+echo "== Start-up on Xvfb: $pairs alternating rounds of ${programs[*]} (medians)"
+for program in "${programs[@]}"; do
+    : >"$work/$program"
+    # One unmeasured start each, so that all find the same warm caches.
+    DISPLAY="$xvfb_display" "$bin/bench_mapped" "${started_as[$program]}" >/dev/null
 done
-qt=$(cut -d' ' -f1 "$work/quiz" | median); rt=$(cut -d' ' -f1 "$work/bare" | median)
-qm=$(cut -d' ' -f2 "$work/quiz" | median); rm=$(cut -d' ' -f2 "$work/bare" | median)
-printf '%-34s %10s %10s %8s\n' "" quiz bare ratio
-printf '%-34s %10s %10s %8s\n' "time to the first mapped window, ms" "$qt" "$rt" "$(ratio "$qt" "$rt")"
-printf '%-34s %10s %10s %8s\n' "peak memory over 1 s, KiB" "$qm" "$rm" "$(ratio "$qm" "$rm")"
+for _ in $(seq "$pairs"); do
+    for program in "${programs[@]}"; do
+        DISPLAY="$xvfb_display" "$bin/bench_mapped" "${started_as[$program]}" >>"$work/$program"
+    done
+done
+declare -A took peak
+for program in "${programs[@]}"; do
+    took[$program]=$(cut -d' ' -f1 "$work/$program" | median)
+    peak[$program]=$(cut -d' ' -f2 "$work/$program" | median)
+done
+row() { # label, quiz, bare, ratio
+    printf '%-38s %10s %10s %8s\n' "$@"
+}
+row "" quiz bare ratio
+row "time to the first mapped window, ms" "${took[quiz]}" "${took[bare]}" \
+    "$(ratio "${took[quiz]}" "${took[bare]}")"
+row "peak memory over 1 s, KiB" "${peak[quiz]}" "${peak[bare]}" \
+    "$(ratio "${peak[quiz]}" "${peak[bare]}")"
 echo "targets: time <= 1.15, memory <= 1.10"
+if [ -x "$portable" ]; then
+    echo
+    row "the one-file program" portable bare ratio
+    row "time to the first mapped window, ms" "${took[portable]}" "${took[bare]}" \
+        "$(ratio "${took[portable]}" "${took[bare]}")"
+    row "peak memory over 1 s, KiB" "${peak[portable]}" "${peak[bare]}" \
+        "$(ratio "${peak[portable]}" "${peak[bare]}")"
+    echo "goals: time <= 0.80, memory <= 0.70; beside the program built here:" \
+        "$(ratio "${took[portable]}" "${took[quiz]}") and $(ratio "${peak[portable]}" "${peak[quiz]}")"
+else
+    echo "(no one-file program of this commit in build-portable/: scripts/make-portable.sh builds it)"
+fi
 
 echo
 echo "== The uncovering: Enter on «Вперед!!!» until the test page's first frame, beside"
