@@ -56,20 +56,6 @@ if inside dpkg-query -W -f='${Package}\n' 'libqt*' 'qt6*' 2>/dev/null | grep -q 
     echo "Qt is installed in the root: $(inside dpkg-query -W -f='${Package} ' 'libqt*' 'qt6*')" >&2
     exit 1
 fi
-if [ -n "$no_fonts" ]; then
-    # fontconfig's configuration asks for a font package; the root has none.
-    mapfile -t fonts < <(inside dpkg-query -W -f='${db:Status-Status} ${Package}\n' 'fonts-*' \
-        'ttf-*' 2>/dev/null | sed -n 's/^installed //p')
-    [ ${#fonts[@]} -eq 0 ] || inside dpkg --purge --force-depends "${fonts[@]}" >/dev/null 2>&1
-    # Debian 11's DejaVu package leaves its files behind.
-    rm -rf "$root/usr/share/fonts" "$root/var/cache/fontconfig"
-    rm -rf "$root/usr/local/share/fonts"
-    left="$(find "$root/usr/share/fonts" "$root/usr/local/share/fonts" -type f 2>/dev/null || true)"
-    if [ -n "$left" ]; then
-        echo "Fonts are still in the root: $left" >&2
-        exit 1
-    fi
-fi
 inside bash -c 'echo "ru_RU.UTF-8 UTF-8" >/etc/locale.gen && locale-gen >/dev/null'
 # Debian 11 keeps the accessibility bus launcher where later releases no more
 # do, and the desktop tests look for it at the later place.
@@ -83,6 +69,22 @@ bind_into_root "$project_root/tests" /src/tests
 mount -o remount,bind,ro "$root/src/tests"
 program=/opt/program/matematika
 
+# Leaves the root without any font, so that the program has only its own.
+purge_fonts() {
+    # fontconfig's configuration asks for a font package; the root has none.
+    mapfile -t fonts < <(inside dpkg-query -W -f='${db:Status-Status} ${Package}\n' 'fonts-*' \
+        'ttf-*' 2>/dev/null | sed -n 's/^installed //p')
+    [ ${#fonts[@]} -eq 0 ] || inside dpkg --purge --force-depends "${fonts[@]}" >/dev/null 2>&1
+    # Debian 11's DejaVu package leaves its files behind.
+    rm -rf "$root/usr/share/fonts" "$root/var/cache/fontconfig"
+    rm -rf "$root/usr/local/share/fonts"
+    left="$(find "$root/usr/share/fonts" "$root/usr/local/share/fonts" -type f 2>/dev/null || true)"
+    if [ -n "$left" ]; then
+        echo "Fonts are still in the root: $left" >&2
+        exit 1
+    fi
+}
+
 failures=0
 check() {
     local what=$1
@@ -93,6 +95,15 @@ check() {
         failures=$((failures + 1))
     }
 }
+if [ -n "$no_fonts" ]; then
+    # First beside other versions of the very faces it carries (Liberation
+    # 1, where the host has Liberation 2): its own must be the ones drawn.
+    inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        fonts-liberation >/dev/null
+    check "the welcome page's pixels beside Liberation $(inside dpkg-query -W -f='${Version}' fonts-liberation)" \
+        /usr/bin/python3 /src/tests/portable/pixels.py --program "$program" --compare /tmp/reference
+    purge_fonts
+fi
 check "the welcome page's pixels" \
     /usr/bin/python3 /src/tests/portable/pixels.py --program "$program" --compare /tmp/reference
 check "the pupil's road" \
