@@ -10,7 +10,8 @@ if(NOT faces)
     message(FATAL_ERROR "MATEMATIKA_FACES names no folder of faces")
 endif()
 qt_add_resources(matematika faces PREFIX /faces BASE ${MATEMATIKA_FACES}
-    FILES ${faces} ${MATEMATIKA_FACES}/LICENSE.Liberation ${MATEMATIKA_FACES}/LICENSE.DejaVu
+    FILES ${faces} ${MATEMATIKA_FACES}/families
+        ${MATEMATIKA_FACES}/LICENSE.Liberation ${MATEMATIKA_FACES}/LICENSE.DejaVu
     # Read where they lie (bundledfaces.cpp), so never compressed.
     OPTIONS --no-compress)
 qt_import_plugins(matematika

@@ -221,6 +221,7 @@ void prepare()
     keepOneAccessibilityBridge();
     keepOffOpenGL();
     chooseWindowSystem();
+    platform::preferBundledFaces();
     passOn = qInstallMessageHandler(handleMessage);
 }
 

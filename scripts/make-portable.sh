@@ -35,7 +35,7 @@ jobs="${MATEMATIKA_JOBS:-$(nproc)}"
 
 # The host builds the drawings (with its Qt's SVG module) and gives the faces.
 install_packages cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev \
-    libgl-dev libxcb1-dev fonts-liberation2 fonts-dejavu-core binutils dpkg-dev git
+    libgl-dev libxcb1-dev fonts-liberation2 fonts-dejavu-core fontconfig binutils dpkg-dev git
 enable_debian_sources
 
 project_git() {
@@ -81,6 +81,9 @@ if [ -z "$toolchain_only" ]; then
         as_caller cp "/usr/share/fonts/truetype/liberation2/$face.ttf" "$build/faces/"
     done
     as_caller cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$build/faces/"
+    # Their families, whose faces the program hides on the system it runs on.
+    fc-scan --format '%{family[0]}\n' "$build"/faces/*.ttf | sort -u |
+        as_caller tee "$build/faces/families" >/dev/null
     as_caller cp /usr/share/doc/fonts-liberation2/copyright "$build/faces/LICENSE.Liberation"
     as_caller cp /usr/share/doc/fonts-dejavu-core/copyright "$build/faces/LICENSE.DejaVu"
 fi
