@@ -7,58 +7,38 @@
 #include <QResource>
 #include <QtGlobal>
 
-#include <string>
-
-#include <sys/mman.h>
-#include <unistd.h>
+#ifdef MATEMATIKA_CARRIES_FACES
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace platform {
 
-namespace {
-
-// The system's configuration as fontconfig would read it, or the one the
-// user named; not a configuration of an earlier start of this program.
-QByteArray systemConfiguration()
-{
-    const QByteArray named = qgetenv("FONTCONFIG_FILE");
-    if (!named.isEmpty() && !named.startsWith("/proc/self/fd/"))
-        return named;
-    return QByteArrayLiteral("/etc/fonts/fonts.conf");
-}
-
-QByteArray escaped(const QByteArray &text)
-{
-    return QString::fromUtf8(text).toHtmlEscaped().toUtf8();
-}
-
-} // namespace
-
 void preferBundledFaces()
 {
+#ifdef MATEMATIKA_CARRIES_FACES
     const QResource list(QStringLiteral(":/faces/families"));
     if (!list.isValid())
         return;
-    const QByteArray families = list.uncompressedData();
-    QByteArray configuration =
-        "<?xml version=\"1.0\"?>\n<fontconfig>\n<include ignore_missing=\"yes\">" +
-        escaped(systemConfiguration()) + "</include>\n<selectfont><rejectfont>\n";
-    for (const QByteArray &family : families.split('\n')) {
+    QByteArray rules = "<?xml version=\"1.0\"?>\n<fontconfig><selectfont><rejectfont>\n";
+    for (const QByteArray &family : list.uncompressedData().split('\n')) {
         if (!family.trimmed().isEmpty())
-            configuration += "<pattern><patelt name=\"family\"><string>" +
-                             escaped(family.trimmed()) + "</string></patelt></pattern>\n";
+            rules += "<pattern><patelt name=\"family\"><string>" +
+                     QString::fromUtf8(family.trimmed()).toHtmlEscaped().toUtf8() +
+                     "</string></patelt></pattern>\n";
     }
-    configuration += "</rejectfont></selectfont>\n</fontconfig>\n";
-    // Read by fontconfig through its path and closed with the process; a
-    // new start at another scale makes its own.
-    const int file = memfd_create("matematika-fonts.conf", MFD_CLOEXEC);
-    if (file < 0)
+    rules += "</rejectfont></selectfont></fontconfig>\n";
+    // The system's configuration with these rules added, made the current
+    // one before Qt asks for it: Qt then finds it loaded and takes it. It
+    // lives as long as the process.
+    FcConfig *config = FcInitLoadConfig();
+    if (!config)
         return;
-    if (write(file, configuration.constData(), size_t(configuration.size())) !=
-        configuration.size()) {
-        close(file);
-        return;
+    if (!FcConfigParseAndLoadFromMemory(
+            config, reinterpret_cast<const FcChar8 *>(rules.constData()), FcTrue) ||
+        !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
+        qWarning("The system's faces of the carried families stay in use");
     }
-    setenv("FONTCONFIG_FILE", ("/proc/self/fd/" + std::to_string(file)).c_str(), 1);
+#endif
 }
 
 void registerBundledFaces()

@@ -11,7 +11,8 @@ namespace platform {
 // Hides the system's own faces of the carried families from fontconfig, so
 // that the carried ones are drawn: Qt draws a family's face from whichever
 // maker it met first, and the system's are met first. Before the
-// application object; nothing is written to disk.
+// application object; nothing is written to disk. Only where faces are
+// carried.
 void preferBundledFaces();
 
 // Registers every carried face with Qt; needs the application object.
