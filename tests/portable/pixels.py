@@ -7,7 +7,8 @@ another program written there before:
     /usr/bin/python3 pixels.py --program matematika-linux-x86_64 --compare DIR
 
 The one-file program must draw what the program built for this Debian
-draws, on a system with other fonts or none.
+draws, on a system with other fonts or none. A pupil's name is typed into
+the name field first, so that its face is drawn as well.
 """
 
 import argparse
@@ -21,10 +22,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import screen  # noqa: E402
 from PIL import Image  # noqa: E402
 from checks import Failure, check  # noqa: E402
-from road import TITLE  # noqa: E402
+from road import TITLE, Keyboard  # noqa: E402
 from session import Session, limit_time, shown_window, wait_until  # noqa: E402
 
 PATIENCE = 60
+# In the name field's face, which nothing else on the page is drawn in.
+PUPIL = "Маша Ёлкина 5Б"
+
 # Each scale on a screen the window fits at that scale, so that it is not
 # fitted to another.
 SCALES = {"1x": ("1", 1280, 1024), "2x": ("2", 1600, 1200)}
@@ -61,8 +65,17 @@ def welcome_page(program, factor, width, height):
         os.chmod(runtime, 0o700)
         env = session.program_env(home, runtime)
         env["QT_SCALE_FACTOR"] = factor
+        session.bind_characters(PUPIL)
         process = session.spawn([program], env=env)
         window = shown_window(session.env, process, TITLE, PATIENCE)
+        keyboard = Keyboard(session.env, 20, 20)
+        wait_until(lambda: keyboard.xdotool("getwindowfocus").strip() == window, PATIENCE,
+                   "the window to take the keyboard")
+        # From «Вперед!!!», which has the focus at the start, to the name
+        # field and back, so that no cursor blinks in the picture.
+        keyboard.keys("Tab")
+        keyboard.type(PUPIL)
+        keyboard.keys("shift+Tab")
         return settled(session.display, client_area(session.env, window))
     finally:
         session.close()
