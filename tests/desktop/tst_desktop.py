@@ -626,6 +626,8 @@ def main():
     parser.add_argument("--screenshots", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the session's folder")
     parser.add_argument("--desktop", help="the XDG_CURRENT_DESKTOP the program runs under")
+    parser.add_argument("--without", action="append", default=[], metavar="SCENARIO",
+                        help="leave out a scenario whose failure on this system is known")
     args = parser.parse_args()
     status = cannot_start(args.desktop)
     if status is not None:
@@ -645,6 +647,9 @@ def main():
         isolate = network_namespace_available()
         print(f"network namespace: {'yes' if isolate else 'no, polling only'}")
         for scenario in (pupil_scenario, menu_scenario):
+            if scenario.__name__ in args.without:
+                print(f"LEFT OUT {scenario.__name__}")
+                continue
             started = time.monotonic()
             first_own = len(session.processes)
             try:

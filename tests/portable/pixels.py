@@ -26,8 +26,10 @@ from road import TITLE, Keyboard  # noqa: E402
 from session import Session, limit_time, shown_window, wait_until  # noqa: E402
 
 PATIENCE = 60
-# In the name field's face, which nothing else on the page is drawn in.
-PUPIL = "Маша Ёлкина 5Б"
+# In the name field's face, which nothing else on the page is drawn in. No
+# letter with dots or accents: one FreeType release places them a pixel
+# apart from another (Debian unstable's from Debian 12's), whatever the face.
+PUPIL = "Маша Белкина 5Б"
 
 # Each scale on a screen the window fits at that scale, so that it is not
 # fitted to another.
