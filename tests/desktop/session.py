@@ -130,28 +130,6 @@ class Session:
     def _start_x(self):
         self.display = start_x_server(self.spawn, self.width, self.height)
         self.env["DISPLAY"] = self.display
-        self._plain_function_keys()
-
-    def _plain_function_keys(self):
-        """Leaves each function key's symbol on its own key alone.
-
-        Newer keyboard data (xkb-data 2.48) puts F1..F12 at a shifted level
-        of further keys too; xdotool may then press such a key with Alt, and
-        the program sees Alt+F10 where the road pressed F10.
-        """
-        names = {f"F{n}" for n in range(1, 13)}
-        table = subprocess.run(["xmodmap", "-pke"], env=self.env, capture_output=True,
-                               text=True, check=True).stdout.splitlines()
-        expressions = []
-        for line in table:
-            code, _, symbols = line.partition("=")
-            symbols = symbols.split()
-            if any(symbol in names for symbol in symbols[1:]) and symbols[0] not in names:
-                kept = ["NoSymbol" if symbol in names else symbol for symbol in symbols]
-                expressions += ["-e", f"{code.strip()} = {' '.join(kept)}"]
-        if expressions:
-            subprocess.run(["xmodmap", *expressions], env=self.env, check=True,
-                           capture_output=True)
 
     def _start_bus(self):
         address = "unix:path=" + os.path.join(self.runtime, "session-bus")
