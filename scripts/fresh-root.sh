@@ -23,15 +23,7 @@ if [ "${1:-}" = --if-possible ]; then
     shift
 fi
 release="${1:-trixie}"
-reason="$(why_no_root "$release")"
-if [ -n "$reason" ]; then
-    if [ -n "$if_possible" ]; then
-        echo "Skipping the fresh Debian $release root: $reason" >&2
-        exit 0
-    fi
-    echo "Cannot make the fresh Debian $release root: $reason" >&2
-    exit 1
-fi
+need_root "$release" "the suite in a fresh Debian $release root" "$if_possible"
 install_packages git
 
 # Under sudo the clone is another user's, which git only reads when told so.

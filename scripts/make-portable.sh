@@ -26,11 +26,7 @@ for argument in "$@"; do
         ;;
     esac
 done
-reason="$(why_no_root "$portable_release")"
-if [ -n "$reason" ]; then
-    echo "Cannot make the Debian $portable_release build root: $reason" >&2
-    exit 1
-fi
+need_root "$portable_release" "building the one-file program"
 jobs="${MATEMATIKA_JOBS:-$(nproc)}"
 
 # The host builds the drawings (with its Qt's SVG module) and gives the faces.

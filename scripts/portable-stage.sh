@@ -22,11 +22,7 @@ if [ "${1:-}" = --if-possible ]; then
     shift
 fi
 started=$SECONDS
-reason="$(why_no_root bullseye)"
-if [ -n "$reason" ] && [ ${#if_possible[@]} -ne 0 ]; then
-    echo "Skipping the one-file Linux program: $reason" >&2
-    exit 0
-fi
+need_root bullseye "the one-file Linux program" "${if_possible[*]}"
 bash "$project_root/scripts/make-portable.sh"
 version="$(as_caller cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
 build="$project_root/build-portable"

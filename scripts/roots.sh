@@ -57,6 +57,22 @@ why_no_root() {
     rm -f "$probe"
 }
 
+# Goes on where a root of RELEASE can be made; otherwise ends the stage in
+# one line: with success where it may be skipped (SKIPPABLE not empty),
+# failing otherwise. WHAT names what the root is for.
+#   need_root RELEASE WHAT [SKIPPABLE]
+need_root() {
+    local release=$1 what=$2 skippable=${3:-} reason
+    reason="$(why_no_root "$release")"
+    [ -z "$reason" ] && return 0
+    if [ -n "$skippable" ]; then
+        echo "Skipping $what: $reason" >&2
+        exit 0
+    fi
+    echo "Cannot make the Debian $release root for $what: $reason" >&2
+    exit 1
+}
+
 root_mounts() {
     # Mount points at or under the root, deepest first (/proc/self/mounts
     # escapes a space in a path as \040).

@@ -15,11 +15,7 @@ source "$project_root/scripts/roots.sh"
 become_root_or "$@"
 
 release=trixie
-reason="$(why_no_root "$release")"
-if [ -n "$reason" ]; then
-    echo "Cannot make the Debian $release root for UI Automation: $reason" >&2
-    exit 1
-fi
+need_root "$release" "UI Automation"
 started=$SECONDS
 
 # The build folder keeps whether it holds the test suites too; the .exe is

@@ -34,15 +34,7 @@ fi
 release=$1
 file="$(realpath "$2")"
 reference="$(realpath "$3")"
-reason="$(why_no_root "$release")"
-if [ -n "$reason" ]; then
-    if [ -n "$if_possible" ]; then
-        echo "Skipping the one-file program on Debian $release: $reason" >&2
-        exit 0
-    fi
-    echo "Cannot make the fresh Debian $release root: $reason" >&2
-    exit 1
-fi
+need_root "$release" "the one-file program on Debian $release" "$if_possible"
 
 packages=(xvfb openbox dbus at-spi2-core xdotool x11-utils x11-xserver-utils python3-pyatspi
     python3-pil locales util-linux libx11-6 libx11-xcb1 libxcb1 libfontconfig1 libfreetype6)
