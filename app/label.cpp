@@ -11,10 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-Label::Label(QWidget *parent) : QWidget(parent)
-{
-    setAutoFillBackground(true);
-}
+Label::Label(QWidget *parent) : QWidget(parent) {}
 
 void Label::setText(const QString &text)
 {
@@ -23,7 +20,9 @@ void Label::setText(const QString &text)
     hasText = true;
     fitToText();
     update();
-    if (changed && accessibleName().isEmpty()) {
+    // Qt makes the label's accessible object to send the news even when no
+    // screen reader listens; eighty of them at the start are not free.
+    if (changed && accessibleName().isEmpty() && QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
@@ -172,6 +171,11 @@ QSize Label::sizeHint() const
 void Label::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // A label hides what lies under it, but paints its ground itself rather
+    // than as an opaque widget: Qt cuts every opaque widget out of the
+    // region it paints a picture under them in, and the page's eighty
+    // labels cut the backdrop into a clip of some 200 KiB.
+    painter.fillRect(rect(), palette().brush(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     // The text's own line box, shifted when its ink is to sit elsewhere.
     const qreal down = shiftFor(devicePixelRatioF());

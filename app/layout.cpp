@@ -126,7 +126,8 @@ void applyLook(QWidget *widget, const FontSpec &spec,
     if (background)
         palette.setColor(QPalette::Window, *background);
     widget->setPalette(palette);
-    if (background)
+    // A label paints its own ground.
+    if (background && !qobject_cast<Label *>(widget))
         widget->setAutoFillBackground(true);
 }
 

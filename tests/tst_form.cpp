@@ -216,7 +216,6 @@ void TestForm::labelsFitTheirText()
         QVERIFY2(qAbs(size.width() - expected.size.width()) <= 3 + expected.size.width() / 30,
                  qPrintable(what));
         QVERIFY2(qAbs(size.height() - expected.size.height()) <= 4, qPrintable(what));
-        QVERIFY(label->autoFillBackground());
     }
     // A new text grows the label to the right from the same corner.
     const QPoint corner = ui.label(50)->pos();

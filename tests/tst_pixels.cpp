@@ -89,6 +89,7 @@ private Q_SLOTS:
     void separatorDrawn();
     void panels_data();
     void panels();
+    void labelsHideTheFrameUnderThem();
     void labelsDrawTheirTextAsQtDoes();
 
 private:
@@ -270,6 +271,31 @@ void TestPixels::panels()
     }
 }
 
+// Where a label stands on the backdrop's dark frame, as the page title and
+// the first column's operands do, its own white ground hides the frame.
+void TestPixels::labelsHideTheFrameUnderThem()
+{
+    const auto isFrame = [](QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 20; };
+    const Rendering page = render(ui.GroupBox4);
+    const QImage backdrop = ui.Image3->renderedImage().convertToFormat(QImage::Format_RGB32);
+    int covered = 0;
+    for (const Label *label : ui.GroupBox4->findChildren<Label *>(Qt::FindDirectChildrenOnly)) {
+        const QRect area = page.toDevice(label->geometry()) & page.image.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (backdrop.rect().contains(x, y) && isFrame(backdrop.pixel(x, y)))
+                    ++covered;
+                if (isFrame(page.image.pixel(x, y)))
+                    QFAIL(qPrintable(QStringLiteral("the frame shows through %1 at %2, %3")
+                                         .arg(label->objectName())
+                                         .arg(x)
+                                         .arg(y)));
+            }
+        }
+    }
+    QVERIFY2(covered > 100, qPrintable(QString::number(covered)));
+}
+
 // A label lays its text out once, to take its size and to paint it; both
 // must be what Qt's own one-line text drawing gives, pixel for pixel, for
 // every text of the window and for texts a pupil may bring.
@@ -308,7 +334,11 @@ void TestPixels::labelsDrawTheirTextAsQtDoes()
         painter.setPen(label->palette().color(QPalette::WindowText));
         painter.drawText(QRectF(label->rect()), flags, c.text);
         painter.end();
-        QVERIFY2(drawn.toImage() == expected.toImage(), qPrintable(c.text));
+        // The label paints its own ground, so its grab may carry an alpha
+        // channel that every pixel leaves opaque.
+        QVERIFY2(drawn.toImage().convertToFormat(QImage::Format_RGB32) ==
+                     expected.toImage().convertToFormat(QImage::Format_RGB32),
+                 qPrintable(c.text));
     }
 }
 
