@@ -59,15 +59,19 @@ std::vector<QImage> loadPicture(const QString &name, qreal ratio)
     const int from = larger == percents.cend() ? percents.back() : *larger;
     std::vector<QImage> parts = renderedParts(name, from);
     for (int part = 0; part < int(parts.size()); ++part) {
-        // The size the build would have rendered: the part's, from its 100 %
-        // file's header, at the ratio; the offset as the parts were laid out.
+        // Where the build would have cut the part from a rendering at the
+        // ratio: its corners at 100 % (its size from its 100 % file's header,
+        // its place from the larger rendering's offset), each scaled and
+        // rounded, so that parts meet and end where a rendering's would.
         const QSize shown = QImageReader(pictureFile(name, 100, part), "PNG").size();
         if (shown.isEmpty())
             return {};
-        const QPointF logical = QPointF(parts[part].offset()) * (100.0 / from);
-        QImage scaled = parts[part].scaled((QSizeF(shown) * ratio).toSize(), Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation);
-        scaled.setOffset((logical * ratio).toPoint());
+        const QPoint at = (QPointF(parts[part].offset()) * (100.0 / from)).toPoint();
+        const QPoint corner = (QPointF(at) * ratio).toPoint();
+        const QPoint end = (QPointF(at + QPoint(shown.width(), shown.height())) * ratio).toPoint();
+        QImage scaled = parts[part].scaled(end.x() - corner.x(), end.y() - corner.y(),
+                                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setOffset(corner);
         parts[part] = std::move(scaled);
     }
     return parts;

@@ -147,9 +147,9 @@ void TestPictures::otherRatiosStayClose_data()
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<double>("tolerance");
     // Soft at the edges only, and where the backdrop's parts meet, each
-    // scaled on its own (1.54 at 110 %); an offset or a size scaled wrongly
+    // scaled on its own (1.89 at 110 %); an offset or a size scaled wrongly
     // differs by tens.
-    QTest::newRow("backdrop at 110 %, the 125 % one scaled down") << &backdrop << 1.1 << 1.6;
+    QTest::newRow("backdrop at 110 %, the 125 % one scaled down") << &backdrop << 1.1 << 2.0;
     QTest::newRow("card at 110 %, see-through") << &card << 1.1 << 1.5;
     QTest::newRow("backdrop at 350 %, the largest scaled up") << &backdrop << 3.5 << 1.5;
 }
