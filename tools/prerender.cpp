@@ -135,7 +135,9 @@ int renderPicture(const QStringList &arguments)
     }
     const QImage image = drawingPart(drawing, extent, part, *percent / 100.0, underlay);
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.save(&file, "PNG") ||
+    // Quality 0 is zlib's strongest compression: the files travel inside
+    // the program, and the pages of it that start up are all read.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.save(&file, "PNG", 0) ||
         !file.commit()) {
         errors() << "prerender: cannot write " << output << "\n";
         return 1;
@@ -173,7 +175,7 @@ int renderIcons(const QStringList &arguments)
         renderer.render(&painter, QRectF(image.rect()));
         painter.end();
         const QString name = QStringLiteral("%1/%2.png").arg(folder).arg(*side);
-        if (!image.save(name, "PNG")) {
+        if (!image.save(name, "PNG", 0)) { // the strongest compression, as above
             errors() << "prerender: cannot write " << name << "\n";
             return 1;
         }
