@@ -5,15 +5,12 @@
 #include "accessibility.h"
 #include "boxes.h"
 #include "layout.h"
-#include "picture.h"
 #include "runguarded.h"
 #include "systemsettings.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QImage>
 #include <QMenu>
-#include <QPainter>
 #include <QStringView>
 #include <QTimer>
 
@@ -336,36 +333,6 @@ void TForm1::announceResult()
 {
     announcer->announce(accessibility::resultText(result.grade.text, result.grade.comment,
                                                   result.right, int(ui->rows.size())));
-}
-
-void TForm1::paintEvent(QPaintEvent *event)
-{
-    QMainWindow::paintEvent(event);
-    // Once the first frame is out, from the event loop.
-    if (!coveredPageDrawn) {
-        coveredPageDrawn = true;
-        QTimer::singleShot(0, this, &TForm1::drawCoveredPageAhead);
-    }
-}
-
-void TForm1::drawCoveredPageAhead()
-{
-    // Drawn once out of sight while the pupil reads the welcome page: the
-    // glyphs of its some eighty texts are rendered, so that uncovering the
-    // page takes half the time and stays within a frame on a loaded machine.
-    // The caches belong to the fonts at this scale, not to the target, so a
-    // single pixel serves as one and costs no memory of a page's size. Each
-    // control is drawn on its own: the page drawn whole holds a region for
-    // every sibling at once, some 300 KiB. Its pictures wait for the
-    // uncovering, which decodes the card in about a millisecond.
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    scratch.setDevicePixelRatio(devicePixelRatioF());
-    QPainter painter(&scratch);
-    const auto controls = ui->GroupBox4->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *control : controls) {
-        if (!qobject_cast<Picture *>(control))
-            control->render(&painter, QPoint(), QRegion(control->rect()), QWidget::DrawChildren);
-    }
 }
 
 void TForm1::changeEvent(QEvent *event)

@@ -36,7 +36,6 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void describeForAccessibility();
@@ -68,7 +67,6 @@ private:
     void describeAnswers();
     void announceResult();
     void hideWithoutPassingFocus(QWidget *widget);
-    void drawCoveredPageAhead();
 
     std::unique_ptr<Ui::Form1> ui;
     Phase current = Phase::Welcome;
@@ -78,5 +76,4 @@ private:
     QChar separator;
     // As drawn: the check and the reveal work the answers out from these.
     quiz::Examples examples{};
-    bool coveredPageDrawn = false;
 };
