@@ -136,7 +136,7 @@ void Label::shape()
     option.setTextDirection(Qt::LeftToRight);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     shaped.setTextOption(option);
-    shaped.setCacheEnabled(true);
+    shaped.setCacheEnabled(false);
     shaped.beginLayout();
     // As wide as QPainter makes a line that is not to wrap.
     constexpr qreal unbounded = 0x01000000;

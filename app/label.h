@@ -44,8 +44,9 @@ private:
     // How far the text is drawn below its usual place, at a pixel ratio.
     qreal shiftFor(qreal devicePixelRatio);
 
-    // Lays the text out once in the label's font: its width is the label's,
-    // and painting draws that same layout instead of laying it out anew.
+    // Lays the text out in the label's font: its width is the label's, and
+    // painting draws that same line. The shaped glyphs are not kept between
+    // paints: eighty labels would hold them for the rare repaint.
     void shape();
 
     QString shown;

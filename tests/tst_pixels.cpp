@@ -296,7 +296,7 @@ void TestPixels::labelsHideTheFrameUnderThem()
     QVERIFY2(covered > 100, qPrintable(QString::number(covered)));
 }
 
-// A label lays its text out once, to take its size and to paint it; both
+// A label lays its text out to take its size and to paint it; both
 // must be what Qt's own one-line text drawing gives, pixel for pixel, for
 // every text of the window and for texts a pupil may bring.
 void TestPixels::labelsDrawTheirTextAsQtDoes()
