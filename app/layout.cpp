@@ -126,9 +126,6 @@ void applyLook(QWidget *widget, const FontSpec &spec,
     if (background)
         palette.setColor(QPalette::Window, *background);
     widget->setPalette(palette);
-    // A label paints its own ground.
-    if (background && !qobject_cast<Label *>(widget))
-        widget->setAutoFillBackground(true);
 }
 
 // ---- The layout, one table per container ------------------------------------
@@ -323,6 +320,7 @@ QGroupBox *createPanel(Form1 *form, QWidget *parent, const PanelSpec &spec)
     panel->setObjectName(QLatin1String(spec.name));
     panel->setGeometry(spec.left, spec.top, spec.width, spec.height);
     applyLook(panel, spec.font, {QPalette::WindowText}, &white);
+    panel->setAutoFillBackground(true);
     // Only now: a caption set earlier is measured in the container's font.
     panel->setTitle(spec.caption.toString());
     form->*spec.member = panel;
@@ -375,6 +373,7 @@ void createWindow(Form1 &ui, QMainWindow *window)
         box->setObjectName(QLatin1String(page.name));
         box->setGeometry(page.left, page.top, page.width, page.height);
         applyLook(box, page.font, {QPalette::WindowText, QPalette::Text}, &white);
+        box->setAutoFillBackground(true);
         // Never seen, but read by screen readers as the page's name.
         box->setTitle(page.caption.toString());
         ui.*page.member = box;

@@ -72,7 +72,8 @@ endfunction()
 #     DRAWINGS <file.svg> <underlay> <parts> [<file.svg> <underlay> <parts>]...)
 # Adds to <target> the resources ":/pictures/<name>/<percent>.png" for every
 # drawing at every picture scale (and "<percent>-<k>.png" for its further
-# parts, when <parts> cuts the shown part into several: 712x499/712x56,...), and ":/pictures/icon/<side>.png" for the
+# parts, when <parts> cuts the shown part into several, as in
+# 712x499/43x60,189x32+43+0,...), and ":/pictures/icon/<side>.png" for the
 # window's icon at its sides at every display scale. The icon files of every
 # side stand in ${matematika_icon_folder} for the icon theme and the Windows
 # icon file.
