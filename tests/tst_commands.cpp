@@ -380,19 +380,27 @@ void TestCommands::aBoxHoldsBackAssistiveTools()
         else if (tool == QStringLiteral("press Завершить"))
             press(QStringLiteral("Завершить"));
     };
+    bool posted = false;
     bool acted = false;
-    const QDeadlineTimer settling(5000);
+    QDeadlineTimer settling;
     BoxWatcher watcher(Qt::Key_Escape, [&] {
         // Acts from an event of its own, so that a second box, if one opened,
         // would be answered too rather than hang the test.
-        if (!acted) {
-            acted = true;
-            QTimer::singleShot(0, form.get(), act);
+        if (!posted) {
+            posted = true;
+            QTimer::singleShot(0, form.get(), [&] {
+                acted = true;
+                settling.setRemainingTime(5000);
+                act();
+            });
             return false;
         }
-        // A pressed button clicks a moment later, and an opened menu is
-        // closed again from the event loop: the box stays until both have had
-        // their turn.
+        // The watcher's own timer may come first on a busy machine: the box
+        // stays until the action has begun. A pressed button clicks a moment
+        // later, and an opened menu is closed again from the event loop: the
+        // box stays until both have had their turn too.
+        if (!acted)
+            return false;
         return (!ui.Button2->isDown() && !ui.Button3->isDown() && !thanks->isVisible()) ||
                settling.hasExpired();
     });
