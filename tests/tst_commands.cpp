@@ -382,7 +382,7 @@ void TestCommands::aBoxHoldsBackAssistiveTools()
     };
     bool posted = false;
     bool acted = false;
-    QDeadlineTimer settling;
+    const QDeadlineTimer settling(5000);
     BoxWatcher watcher(Qt::Key_Escape, [&] {
         // Acts from an event of its own, so that a second box, if one opened,
         // would be answered too rather than hang the test.
@@ -390,7 +390,6 @@ void TestCommands::aBoxHoldsBackAssistiveTools()
             posted = true;
             QTimer::singleShot(0, form.get(), [&] {
                 acted = true;
-                settling.setRemainingTime(5000);
                 act();
             });
             return false;
