@@ -1,54 +1,300 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds into build-werror/ (every warning an error)
-# and runs the whole suite; the build and ctest run as the calling user (under
-# sudo, the one who called it).
+# The one runner of the project's proofs: the stages of scripts/stages.txt.
+#
+#   ./test.sh              the stages of this machine (where: host); each
+#                          stage of a root is named in one line, not run
+#   ./test.sh --all        every stage, those in roots of other releases too,
+#                          as CI runs them; one that cannot run here fails
+#   ./test.sh --list       the table
+#   ./test.sh --only NAME  that stage, after those whose results it takes;
+#                          may be given more than once
+#
+# Stages start in the table's order as soon as those they come after have
+# passed and their release's root is made, a few side by side. The minimal
+# root of each release the run needs is made once, at the start, and removed
+# at the end; every stage of that release works on a throwaway overlay of it
+# (scripts/roots.sh). Each stage writes to build-stages/<name>.log, shown as
+# it runs when it runs alone, and its end when it fails.
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$project_root/scripts/setup.sh"
+source "$project_root/scripts/roots.sh"
 
-test_packages=(xvfb xauth xdotool openbox at-spi2-core python3-pyatspi dbus-x11 x11-utils
-    orca speech-dispatcher x11-xserver-utils weston xwayland qt6-wayland python3-pil
-    qt6-gtk-platformtheme)
-install_packages "${build_packages[@]}" "${test_packages[@]}"
-# KDE Plasma's platform theme for Qt 6, its Breeze style and colour schemes,
-# for the Plasma runs; a release whose theme serves Qt 5 only (Debian 12)
-# skips those runs rather than install a theme no Qt 6 program loads.
-if package_candidate_at_least plasma-integration 6; then
-    install_packages plasma-integration kde-style-breeze
-fi
-# The desktop tests run the program as a Russian pupil's desktop starts it.
-ensure_locale ru_RU.UTF-8
-build_werror
-(cd "$project_root" && as_caller ctest --preset werror --parallel "$(nproc)")
+# Two builds and a desktop test keep two cores busy; a third stage takes the
+# time the others wait for the network, the package manager or a window.
+side_by_side=3
 
-# Further stages (static checks, sanitizers, packaging), each a
-# script of its own.
-echo "== build and suite took $SECONDS s"
-# In CI's fresh root, only what turns on the release runs again: the build and
-# the suite above, under its compiler and Qt, and its package. The sources'
-# format and lint and the sanitizer run look at the project's own code, and
-# the host has just checked that.
-for stage in "$project_root"/scripts/test-stages/*.sh; do
-    [ -e "$stage" ] || continue
-    if [ "${MATEMATIKA_FRESH_ROOT:-}" = inside ] && [ "$(basename "$stage")" != 40-package.sh ]; then
-        echo "== $(basename "$stage"): checked on the host"
-        continue
-    fi
-    echo "== $(basename "$stage")"
-    started=$SECONDS
-    bash "$stage"
-    echo "== $(basename "$stage") took $((SECONDS - started)) s"
+usage() {
+    echo "usage: ./test.sh [--all | --list | --only NAME...]" >&2
+    exit 2
+}
+
+trim() {
+    local text=$1
+    text="${text#"${text%%[![:space:]]*}"}"
+    printf '%s' "${text%"${text##*[![:space:]]}"}"
+}
+
+order=()
+declare -A where after run minutes proves
+while IFS='|' read -r name place needs command time what; do
+    name="$(trim "$name")"
+    case "$name" in "" | "#"*) continue ;; esac
+    order+=("$name")
+    where[$name]="$(trim "$place")"
+    after[$name]="$(trim "$needs")"
+    run[$name]="$(trim "$command")"
+    minutes[$name]="$(trim "$time")"
+    proves[$name]="$(trim "$what")"
+done <"$project_root/scripts/stages.txt"
+
+mode=host
+only=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --all) mode=all ;;
+    --list) mode=list ;;
+    --only)
+        [ $# -ge 2 ] && [ -n "${where[$2]:-}" ] || {
+            echo "No stage ${2:-}: ./test.sh --list shows them" >&2
+            exit 2
+        }
+        mode=only
+        only+=("$2")
+        shift
+        ;;
+    *) usage ;;
+    esac
+    shift
 done
 
-# Last, the suite once more in a new minimal root of Debian's current stable
-# release, where only what the project installs itself is there. CI runs it
-# on its own after this script (MATEMATIKA_FRESH_ROOT=separate) and never
-# skips it; a developer's machine that cannot make a root says so in one line.
-# Inside that root the variable is set, so the stage does not recurse.
-if [ -z "${MATEMATIKA_FRESH_ROOT:-}" ]; then
-    echo "== fresh Debian root"
-    started=$SECONDS
-    bash "$project_root/scripts/fresh-root.sh" --if-possible
-    echo "== fresh Debian root took $((SECONDS - started)) s"
+if [ "$mode" = list ]; then
+    printf '%-13s %-9s %-9s %-8s %s\n' stage where after "2 cores" proves
+    for name in "${order[@]}"; do
+        printf '%-13s %-9s %-9s %-8s %s\n' "$name" "${where[$name]}" "${after[$name]:--}" \
+            "${minutes[$name]}" "${proves[$name]}"
+    done
+    exit 0
 fi
+
+# The stages of this run, in the table's order.
+declare -A chosen
+choose() {
+    local name=$1 needed
+    [ -n "${chosen[$name]:-}" ] && return
+    chosen[$name]=yes
+    for needed in ${after[$name]}; do
+        choose "$needed"
+    done
+}
+for name in "${order[@]}"; do
+    case "$mode" in
+    all) choose "$name" ;;
+    host) [ "${where[$name]}" = host ] && choose "$name" ;;
+    esac
+done
+for name in "${only[@]}"; do
+    choose "$name"
+done
+
+releases=()
+for name in "${order[@]}"; do
+    [ -n "${chosen[$name]:-}" ] || continue
+    release="${where[$name]}"
+    [ "$release" = host ] && continue
+    [[ " ${releases[*]} " == *" $release "* ]] || releases+=("$release")
+done
+[ ${#releases[@]} -eq 0 ] || become_root_or "$@"
+
+logs="$project_root/build-stages"
+check_build_dir "$logs" || exit 1
+as_caller mkdir -p "$logs"
+
+declare -A state pid_of started_at spent note
+for name in "${order[@]}"; do
+    if [ -n "${chosen[$name]:-}" ]; then
+        state[$name]=waiting
+    elif [ "$mode" = host ]; then
+        echo "== $name: runs in a root of Debian ${where[$name]}; ./test.sh --all runs it"
+    fi
+done
+
+# The roots: made side by side while the host's stages run, removed at the end.
+declare -A root_state root_pid
+roots_dir=""
+remove_roots() {
+    local status=$? name mount_point
+    trap - EXIT INT TERM
+    for name in "${!state[@]}"; do
+        [ "${state[$name]}" = running ] && kill -TERM "${pid_of[$name]}" 2>/dev/null || true
+    done
+    for name in "${!root_pid[@]}"; do
+        kill -TERM "${root_pid[$name]}" 2>/dev/null || true
+    done
+    wait || true
+    if [ -n "$roots_dir" ]; then
+        for mount_point in $(mounts_under "$roots_dir"); do
+            umount -R "$mount_point" 2>/dev/null || true
+        done
+        if [ -n "$(mounts_under "$roots_dir")" ]; then
+            echo "Still mounted below $roots_dir, so it is kept" >&2
+        else
+            rm -rf --one-file-system "$roots_dir"
+        fi
+    fi
+    exit "$status"
+}
+trap remove_roots EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+if [ ${#releases[@]} -ne 0 ]; then
+    for release in "${releases[@]}"; do
+        reason="$(why_no_root "$release")"
+        if [ -n "$reason" ]; then
+            root_state[$release]="cannot be made here: $reason"
+            echo "== the Debian $release root $reason" >&2
+        fi
+    done
+    install_packages mmdebstrap debian-archive-keyring
+    roots_dir="$(mktemp -d "${TMPDIR:-/var/tmp}/matematika-roots.XXXXXX")"
+    export MATEMATIKA_ROOTS="$roots_dir"
+    for release in "${releases[@]}"; do
+        [ -z "${root_state[$release]:-}" ] || continue
+        (make_base "$release" "$roots_dir/$release" && touch "$roots_dir/$release.ready") \
+            >"$logs/root-$release.log" 2>&1 &
+        root_pid[$release]=$!
+        root_state[$release]=making
+    done
+fi
+
+running=0
+begin() {
+    local name=$1 words
+    read -ra words <<<"${run[$name]}"
+    started_at[$name]=$SECONDS
+    state[$name]=running
+    running=$((running + 1))
+    echo "== $name: started (${run[$name]})"
+    if [ ${#chosen[@]} -eq 1 ]; then
+        bash "$project_root/scripts/stages/${words[0]}" "${words[@]:1}" 2>&1 | tee "$logs/$name.log" &
+    else
+        bash "$project_root/scripts/stages/${words[0]}" "${words[@]:1}" >"$logs/$name.log" 2>&1 &
+    fi
+    pid_of[$name]=$!
+}
+
+# Ends a stage: passed, failed, or (77) one that cannot run here.
+end() {
+    local name=$1 status=$2
+    spent[$name]=$((SECONDS - ${started_at[$name]:-$SECONDS}))
+    if [ "${state[$name]}" = running ]; then
+        running=$((running - 1))
+    fi
+    case "$status" in
+    0)
+        state[$name]=passed
+        echo "== $name: passed in ${spent[$name]} s"
+        ;;
+    77)
+        state[$name]=failed
+        note[$name]="cannot run here: $(tail -n 1 "$logs/$name.log")"
+        echo "== $name: ${note[$name]}" >&2
+        ;;
+    *)
+        state[$name]=failed
+        note[$name]="failed, see $logs/$name.log"
+        if [ ${#chosen[@]} -ne 1 ]; then
+            echo "---- the end of $logs/$name.log:" >&2
+            tail -n 40 "$logs/$name.log" >&2
+        fi
+        echo "== $name: FAILED after ${spent[$name]} s ($logs/$name.log)" >&2
+        ;;
+    esac
+}
+
+# Starts what may start; a stage whose root or predecessor failed fails too.
+start_ready() {
+    local name needed ready release
+    for name in "${order[@]}"; do
+        [ "${state[$name]:-}" = waiting ] || continue
+        ready=yes
+        release="${where[$name]}"
+        if [ "$release" != host ]; then
+            case "${root_state[$release]}" in
+            ready) ;;
+            making) ready="" ;;
+            *)
+                note[$name]="no Debian $release root: ${root_state[$release]}"
+                state[$name]=failed
+                echo "== $name: ${note[$name]}" >&2
+                continue
+                ;;
+            esac
+        fi
+        for needed in ${after[$name]}; do
+            case "${state[$needed]:-passed}" in
+            passed) ;;
+            failed)
+                note[$name]="not run: it takes the results of $needed, which failed"
+                state[$name]=failed
+                echo "== $name: ${note[$name]}" >&2
+                ready=""
+                break
+                ;;
+            *) ready="" ;;
+            esac
+        done
+        [ -n "$ready" ] && [ "${state[$name]}" = waiting ] && [ "$running" -lt "$side_by_side" ] &&
+            begin "$name"
+    done
+    return 0
+}
+
+any_left() {
+    local name
+    for name in "${!state[@]}"; do
+        case "${state[$name]}" in waiting | running) return 0 ;; esac
+    done
+    return 1
+}
+
+run_started=$SECONDS
+start_ready
+while any_left; do
+    finished=""
+    status=0
+    wait -n -p finished || status=$?
+    [ -n "$finished" ] || {
+        echo "The runner lost its stages" >&2
+        exit 1
+    }
+    for release in "${!root_pid[@]}"; do
+        [ "${root_pid[$release]}" = "$finished" ] || continue
+        unset "root_pid[$release]"
+        if [ "$status" -eq 0 ]; then
+            root_state[$release]=ready
+            echo "== the Debian $release root is made ($(tail -n 1 "$logs/root-$release.log" | sed 's/^== //'))"
+        else
+            root_state[$release]="failed, see $logs/root-$release.log"
+            echo "== the Debian $release root failed ($logs/root-$release.log)" >&2
+        fi
+    done
+    for name in "${!pid_of[@]}"; do
+        [ "${pid_of[$name]}" = "$finished" ] && [ "${state[$name]}" = running ] && end "$name" "$status"
+    done
+    start_ready
+done
+
+echo "== $((SECONDS - run_started)) s in all"
+failed=0
+for name in "${order[@]}"; do
+    [ -n "${state[$name]:-}" ] || continue
+    if [ "${state[$name]}" = passed ]; then
+        printf '   %-13s passed  %4s s\n' "$name" "${spent[$name]}"
+    else
+        printf '   %-13s FAILED  %s\n' "$name" "${note[$name]}"
+        failed=1
+    fi
+done
+exit "$failed"

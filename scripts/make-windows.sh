@@ -8,7 +8,7 @@
 #     scripts/make-windows.sh [--tests]
 #
 # --tests builds the test suites for Windows as well, to be run with ctest in
-# build-windows/ under Wine (scripts/windows-stage.sh does).
+# build-windows/ under Wine (scripts/stages/windows.sh does).
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$project_root/scripts/windows/setup.sh"

@@ -1,26 +1,36 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced by the stages that prove the program on a system with nothing but
-# Debian's base: makes a minimal root of a release with mmdebstrap, enters it
-# and removes it again, whatever ends the stage.
+# Debian's base, and by the runner (test.sh), which makes those bases.
 #
 #   become_root_or "$@"         re-runs the script through sudo where it asks
 #                               no password; call before anything else
-#   make_root RELEASE [LABEL]   makes the root in $root and arranges its removal
+#   need_root RELEASE WHAT      ends the stage in one line (status 77) where
+#                               no root of RELEASE can be made here
+#   make_base RELEASE DIR       a minimal root of RELEASE in DIR, to be shared
+#   make_root RELEASE [LABEL]   a root of its own in $root, arranges its removal
 #   bind_into_root DIR PATH     DIR of this machine at PATH in the root
 #   clone_into_root COMMIT      the project at COMMIT in /src/matematika
 #   inside COMMAND...           runs a command in the root, as root
+#
+# A base is made once in a run: the runner makes one for each release its
+# stages name, in the folder MATEMATIKA_ROOTS gives them, and removes it
+# when they are done. A stage's root is a throwaway overlay of that base, so
+# what the stage installs, purges or writes is gone with it, and stages of
+# one release share their base side by side. A stage started on its own makes
+# a base of its own, and removes it with its root.
 #
 # A root is a mount point of its own, as / is on a machine, with proc, sys and
 # dev bound in. When the stage ends, every process whose root lies inside is
 # ended, everything below is unmounted, and the root is removed only when no
 # mount is left (otherwise it is kept and named). On failure the logs of the
 # clone are copied to build-fresh-root/<label>/ first; MATEMATIKA_KEEP_ROOT=1
-# keeps the unmounted root to look into. Nothing is cached between runs.
+# keeps the unmounted root to look into.
 
 root_mirror="${MATEMATIKA_MIRROR:-http://deb.debian.org/debian}"
 root_security_mirror="${MATEMATIKA_SECURITY_MIRROR:-http://deb.debian.org/debian-security}"
 root=""
+root_scratch=""
 root_label=""
 root_kept_logs=""
 
@@ -58,25 +68,20 @@ why_no_root() {
 }
 
 # Goes on where a root of RELEASE can be made; otherwise ends the stage in
-# one line: with success where it may be skipped (SKIPPABLE not empty),
-# failing otherwise. WHAT names what the root is for.
-#   need_root RELEASE WHAT [SKIPPABLE]
+# one line with status 77, which the runner reports as a stage that cannot
+# run here. WHAT names what the root is for.
 need_root() {
-    local release=$1 what=$2 skippable=${3:-} reason
+    local release=$1 what=$2 reason
     reason="$(why_no_root "$release")"
     [ -z "$reason" ] && return 0
-    if [ -n "$skippable" ]; then
-        echo "Skipping $what: $reason" >&2
-        exit 0
-    fi
     echo "Cannot make the Debian $release root for $what: $reason" >&2
-    exit 1
+    exit 77
 }
 
-root_mounts() {
-    # Mount points at or under the root, deepest first (/proc/self/mounts
-    # escapes a space in a path as \040).
-    awk -v root="$root" '{ gsub(/\\040/, " ", $2) }
+# Mount points at or under a folder (the root's scratch folder unless told),
+# deepest first (/proc/self/mounts escapes a space in a path as \040).
+mounts_under() {
+    awk -v root="${1:-$root_scratch}" '{ gsub(/\\040/, " ", $2) }
         $2 == root || index($2, root "/") == 1 { print $2 }' /proc/self/mounts | sort -r
 }
 
@@ -87,7 +92,7 @@ root_processes() {
         pid="${pid%/root}"
         [ "$pid" = "$$" ] && continue
         case "$(readlink "$link" 2>/dev/null)" in
-        "$root" | "$root"/*) printf '%s\n' "$pid" ;;
+        "$root_scratch" | "$root_scratch"/*) printf '%s\n' "$pid" ;;
         esac
     done
 }
@@ -95,7 +100,7 @@ root_processes() {
 remove_root() {
     local status=$? signal pid tries mount_point left
     trap - EXIT INT TERM
-    [ -n "$root" ] || exit "$status"
+    [ -n "$root_scratch" ] || exit "$status"
     for signal in TERM KILL; do
         for pid in $(root_processes); do
             kill "-$signal" "$pid" 2>/dev/null || true
@@ -115,33 +120,27 @@ remove_root() {
             -size -50M -print0 | xargs -0 -r cp --parents -t "$root_kept_logs") || true
         echo "The logs from the root are in $root_kept_logs" >&2
     fi
-    for mount_point in $(root_mounts); do
+    for mount_point in $(mounts_under); do
         umount -R "$mount_point" 2>/dev/null || true
     done
-    if [ -n "$(root_mounts)" ]; then
-        echo "Still mounted below $root, so it is kept:" >&2
-        root_mounts >&2
+    if [ -n "$(mounts_under)" ]; then
+        echo "Still mounted below $root_scratch, so it is kept:" >&2
+        mounts_under >&2
         exit 1
     fi
     if [ -n "${MATEMATIKA_KEEP_ROOT:-}" ]; then
-        echo "Kept the root, unmounted, in $root" >&2
+        echo "Kept the root, unmounted, in $root_scratch (its changes in upper/)" >&2
     else
-        rm -rf --one-file-system "$root"
+        rm -rf --one-file-system "$root_scratch"
     fi
     exit "$status"
 }
 
-make_root() {
-    local release=$1 started=$SECONDS tree
-    root_label="${2:-$release}"
-    root_kept_logs="$project_root/build-fresh-root/$root_label"
-    install_packages mmdebstrap debian-archive-keyring git
-    root="$(mktemp -d "${TMPDIR:-/var/tmp}/matematika-$root_label-root.XXXXXX")"
-    trap remove_root EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
-    echo "== making a minimal Debian $release root in $root"
-    local suites=("deb $root_mirror $release main") options=()
+# A minimal root of RELEASE in DIR, as a machine being set up has it: its
+# package lists kept, so that every stage on it starts installing at once.
+make_base() {
+    local release=$1 dir=$2 started=$SECONDS
+    local suites=("deb $root_mirror $release main") options=(--skip=cleanup/apt/lists)
     # The updates every installed machine has; a release in development has
     # none, and an old one has only its security updates left.
     case "$release" in
@@ -155,28 +154,51 @@ make_root() {
         options+=(--aptopt='Acquire::Check-Valid-Until "false"')
         ;;
     esac
+    echo "== making a minimal Debian $release root in $dir"
     # In the background and waited for: bash runs a trap only once the
     # command in the foreground has ended, and a stage that is stopped must
     # end what runs for the root at once.
-    mmdebstrap --quiet --variant=minbase "${options[@]}" "$release" "$root" "${suites[@]}" &
+    mmdebstrap --quiet --variant=minbase "${options[@]}" "$release" "$dir" "${suites[@]}" &
     wait "$!"
-    echo "== the root took $((SECONDS - started)) s"
+    # What a booted machine has: systemd's tmpfiles make the folder of the X
+    # sockets at every start, and weston's XWayland cannot make it itself.
+    install -d -m 1777 "$dir/tmp/.X11-unix"
+    # As on a machine being set up, packages do not start their services:
+    # nothing runs the init system here, and the tests start what they use.
+    printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
+    chmod +x "$dir/usr/sbin/policy-rc.d"
+    echo "== the Debian $release root took $((SECONDS - started)) s"
+}
+
+make_root() {
+    local release=$1 base tree
+    root_label="${2:-$release}"
+    root_kept_logs="$project_root/build-fresh-root/$root_label"
+    install_packages mmdebstrap debian-archive-keyring git
+    root_scratch="$(mktemp -d "${TMPDIR:-/var/tmp}/matematika-$root_label.XXXXXX")"
+    trap remove_root EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    # The run's base of the release, or one made for this stage alone.
+    if [ -n "${MATEMATIKA_ROOTS:-}" ] && [ -f "$MATEMATIKA_ROOTS/$release.ready" ]; then
+        base="$MATEMATIKA_ROOTS/$release"
+    else
+        base="$root_scratch/base"
+        make_base "$release" "$base"
+    fi
+    mkdir "$root_scratch/upper" "$root_scratch/work" "$root_scratch/root"
+    root="$root_scratch/root"
     # Tools that make a mount namespace (the screen reader test's unshare)
-    # change the propagation of /, which fails where / is a plain folder.
-    mount --bind "$root" "$root"
+    # change the propagation of /, which needs / to be a mount point.
+    mount -t overlay overlay \
+        -o "lowerdir=$base,upperdir=$root_scratch/upper,workdir=$root_scratch/work" "$root"
     mount --make-private "$root"
     for tree in proc sys dev; do
         mount --rbind "/$tree" "$root/$tree"
         mount --make-rslave "$root/$tree"
     done
     cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-    # What a booted machine has: systemd's tmpfiles make the folder of the X
-    # sockets at every start, and weston's XWayland cannot make it itself.
-    install -d -m 1777 "$root/tmp/.X11-unix"
-    # As on a machine being set up, packages do not start their services:
-    # nothing runs the init system here, and the tests start what they use.
-    printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-    chmod +x "$root/usr/sbin/policy-rc.d"
+    echo "== a root of Debian $release for $root_label in $root"
 }
 
 bind_into_root() {
@@ -194,6 +216,6 @@ clone_into_root() {
 
 inside() {
     chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 TERM=dumb CI=true MATEMATIKA_FRESH_ROOT=inside "$@" <&0 &
+        HOME=/root LANG=C.UTF-8 TERM=dumb CI=true "$@" <&0 &
     wait "$!"
 }

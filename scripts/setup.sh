@@ -209,10 +209,17 @@ install_packages() {
         exit 1
     fi
     say "Устанавливаются пакеты: ${missing[*]}" "Installing: ${missing[*]}"
+    # Stages that run side by side install one after the other: apt's own
+    # locks make the second fail rather than wait. Anyone may read dpkg's
+    # folder, and neither apt nor dpkg locks it.
+    local lock
+    exec {lock}</var/lib/dpkg
+    flock "$lock"
     wait_for_package_manager
     "${apt[@]}" update -qq
     wait_for_package_manager
     "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+    exec {lock}<&-
 }
 
 # Whether apt would install a version of the package at least the one given.

@@ -9,7 +9,7 @@
 # the pupil's keyboard road with it: the tree of each page, the focus names
 # and the one notification of the result.
 set -euo pipefail
-project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/setup.sh"
 source "$project_root/scripts/roots.sh"
 become_root_or "$@"

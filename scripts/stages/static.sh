@@ -36,9 +36,9 @@ as_caller rm -rf "$logs"
 as_caller mkdir -p "$logs"
 # One log a file; the sources that fail are listed in $logs/failed. The
 # Windows glue and its test have no compile commands here: only the Windows
-# build compiles them, with every warning an error (scripts/windows-stage.sh);
+# build compiles them, with every warning an error (scripts/stages/windows.sh);
 # nor has the UI Automation client, which the Debian 13 root compiles so
-# (scripts/windows-uia-stage.sh).
+# (scripts/stages/windows-road.sh).
 as_caller git ls-files -z '*.cpp' ':!:app/windows/*' ':!:tests/tst_windows.cpp' \
     ':!:tests/windows/uia/*' | as_caller xargs -0 -P "$(nproc)" -I{} sh -c \
     'clang-tidy -p "$1" --quiet "$2" >"$3/$(printf %s "$2" | tr / _).log" 2>&1 ||

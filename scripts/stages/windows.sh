@@ -7,7 +7,7 @@
 # pupil's road through the real .exe under Wine on its own X server, with
 # the prefix compared before and after.
 set -euo pipefail
-project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/windows/setup.sh"
 
 install_packages wine wine64 xvfb xauth xdotool x11-xkb-utils xclip faketime tesseract-ocr \

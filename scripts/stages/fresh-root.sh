@@ -1,29 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Proves the suite on a machine that has nothing but Debian's base system:
-# makes a minimal root of a release (trixie, the current stable one, unless
-# another is named; see scripts/roots.sh), clones the commit under test into
-# it and runs ./test.sh there, so that every package the suite needs must come
-# from the project's own install lists. Then the package built here, on this
+# clones the commit under test into a minimal root of a release (trixie, the
+# current stable one, unless another is named; see scripts/roots.sh) and
+# runs the suite and the package's checks there, so that every package they
+# need must come from the project's own install lists, and the compiler, Qt
+# and validators are the release's. Then the package built here, on this
 # machine's release, is installed in the root, started and purged.
 #
-#   scripts/fresh-root.sh [--if-possible] [release]
+#   scripts/stages/fresh-root.sh [release]
 #
-# --if-possible: where no root can be made (not root, no mirror), say so in one
-# line and succeed; CI runs the stage without it, so there it never skips.
+# The format and lint checks and the sanitizers look at the project's own
+# code, which the host has checked; Orca under GNOME's bridge is the host's
+# too: in the root it would prove nothing new.
 set -euo pipefail
-project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/setup.sh"
 source "$project_root/scripts/roots.sh"
 become_root_or "$@"
 
-if_possible=""
-if [ "${1:-}" = --if-possible ]; then
-    if_possible=yes
-    shift
-fi
 release="${1:-trixie}"
-need_root "$release" "the suite in a fresh Debian $release root" "$if_possible"
+need_root "$release" "the suite in a fresh Debian $release root"
 install_packages git
 
 # Under sudo the clone is another user's, which git only reads when told so.
@@ -53,13 +50,14 @@ package="$(host_deb)"
     exit 1
 }
 
-make_root "$release"
+make_root "$release" "debian-$release"
 clone_into_root "$commit"
 cp "$package" "$root/tmp/"
 
-echo "== debian $(cat "$root/etc/debian_version") ($release): ./test.sh of $commit"
+echo "== debian $(cat "$root/etc/debian_version") ($release): the suite and the package of $commit"
 started=$SECONDS
-inside bash -c 'cd /src/matematika && ./test.sh'
+inside bash -c 'cd /src/matematika && scripts/stages/suite.sh -E "^desktop_orca_gnome$" &&
+    scripts/stages/package.sh --once'
 echo "== the suite in the root took $((SECONDS - started)) s"
 qt="$(inside dpkg-query -W -f='${Version}' qt6-base-dev)"
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Proves the one-file program in a fresh minimal root of a Debian release
-# with no Qt in it: only an X server, D-Bus, AT-SPI, the C library's Russian
-# locale and the test tools. There the welcome page must draw the pixels of
-# the reference the host's own program drew, the pupil's road must be walked
-# through the real window and read back through the accessibility tree, and
-# the start-up without a desktop must say its one line and leave nothing.
+# Proves the one-file program (build-portable/, scripts/stages/portable.sh)
+# in a fresh minimal root of a Debian release with no Qt in it: only an X
+# server, D-Bus, AT-SPI, the C library's Russian locale and the test tools.
+# There the welcome page must draw the pixels of the reference the host's own
+# program drew, the pupil's road must be walked through the real window and
+# read back through the accessibility tree, and the start-up without a
+# desktop must say its one line and leave nothing.
 #
-#   prove.sh [--if-possible] [--no-fonts] [--orca] RELEASE FILE REFERENCE
+#   portable-proof.sh [--no-fonts] [--orca] RELEASE
 #
 # --no-fonts leaves the root without any font, so that the program has only
 # the faces it carries; --orca walks the road with the screen reader too.
@@ -17,24 +18,28 @@ source "$project_root/scripts/setup.sh"
 source "$project_root/scripts/roots.sh"
 become_root_or "$@"
 
-if_possible="" no_fonts="" orca=""
-while [ $# -gt 3 ]; do
+no_fonts="" orca=""
+while [ $# -gt 1 ]; do
     case "$1" in
-    --if-possible) if_possible=yes ;;
     --no-fonts) no_fonts=yes ;;
     --orca) orca=yes ;;
     *) break ;;
     esac
     shift
 done
-if [ $# -ne 3 ]; then
-    echo "usage: prove.sh [--if-possible] [--no-fonts] [--orca] RELEASE FILE REFERENCE" >&2
+if [ $# -ne 1 ]; then
+    echo "usage: portable-proof.sh [--no-fonts] [--orca] RELEASE" >&2
     exit 2
 fi
 release=$1
-file="$(realpath "$2")"
-reference="$(realpath "$3")"
-need_root "$release" "the one-file program on Debian $release" "$if_possible"
+need_root "$release" "the one-file program on Debian $release"
+version="$(as_caller cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+file="$project_root/build-portable/matematika-$version-linux-x86_64"
+reference="$project_root/build-portable/reference"
+if [ ! -x "$file" ] || ! compgen -G "$reference/welcome-*.png" >/dev/null; then
+    echo "No one-file program of $version and its reference: scripts/stages/portable.sh makes them" >&2
+    exit 1
+fi
 
 packages=(xvfb openbox dbus at-spi2-core xdotool x11-utils x11-xserver-utils python3-pyatspi
     python3-pil locales util-linux libx11-6 libx11-xcb1 libxcb1 libfontconfig1 libfreetype6)

@@ -4,9 +4,23 @@
 # over it, checks that every file lands where the desktop looks for it, that
 # a second build from scratch gives the same bytes and that the version is
 # above the previous commit's.
+#
+#   package.sh [--once]
+#
+# --once leaves out the second build: the root of another release checks its
+# own validators' word on the package, the host its bytes.
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/setup.sh"
+once=""
+case "${1:-}" in
+"") ;;
+--once) once=yes ;;
+*)
+    echo "usage: package.sh [--once]" >&2
+    exit 2
+    ;;
+esac
 
 install_packages desktop-file-utils appstream lintian dpkg-dev file man-db
 
@@ -34,17 +48,19 @@ fail() {
 
 # The same commit built again (make-deb.sh starts from an empty folder each
 # time, in the same place: the build's paths end up in the build id).
-echo "== second build"
-bash "$project_root/scripts/make-deb.sh"
-if ! cmp -s "$first_build" "$deb"; then
-    fail "two builds of the same commit differ"
-    (
-        cd "$scratch"
-        mkdir first second
-        (cd first && ar x "$first_build" && tar xf data.tar.* && rm -f data.tar.*)
-        (cd second && ar x "$deb" && tar xf data.tar.* && rm -f data.tar.*)
-        diff -r first second
-    ) >&2 || true
+if [ -z "$once" ]; then
+    echo "== second build"
+    bash "$project_root/scripts/make-deb.sh"
+    if ! cmp -s "$first_build" "$deb"; then
+        fail "two builds of the same commit differ"
+        (
+            cd "$scratch"
+            mkdir first second
+            (cd first && ar x "$first_build" && tar xf data.tar.* && rm -f data.tar.*)
+            (cd second && ar x "$deb" && tar xf data.tar.* && rm -f data.tar.*)
+            diff -r first second
+        ) >&2 || true
+    fi
 fi
 
 echo "== version"

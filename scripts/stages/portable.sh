@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The one-file Linux program: builds it in a Debian 11 root
+# (scripts/make-portable.sh, which checks its glibc symbols and libraries),
+# and photographs the welcome page of this machine's own program, as the
+# suite builds it, as the reference its proofs in the roots of other
+# releases compare with (scripts/stages/portable-proof.sh).
+set -euo pipefail
+project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$project_root/scripts/setup.sh"
+source "$project_root/scripts/roots.sh"
+become_root_or "$@"
+
+need_root bullseye "the one-file Linux program"
+bash "$project_root/scripts/make-portable.sh"
+build="$project_root/build-portable"
+
+install_packages xvfb openbox dbus at-spi2-core xdotool x11-utils x11-xserver-utils \
+    python3-pyatspi python3-pil
+ensure_locale ru_RU.UTF-8
+build_werror >/dev/null
+as_caller rm -rf "$build/reference"
+as_caller /usr/bin/python3 "$project_root/tests/portable/pixels.py" \
+    --program "$project_root/build-werror/matematika" --write "$build/reference"
+echo "the reference is in $build/reference"
