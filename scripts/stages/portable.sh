@@ -3,7 +3,7 @@
 # The one-file Linux program: builds it in a Debian 11 root
 # (scripts/make-portable.sh, which checks its glibc symbols and libraries),
 # and photographs the welcome page of this machine's own program, as the
-# suite builds it, as the reference its proofs in the roots of other
+# suite built it, as the reference its proofs in the roots of other
 # releases compare with (scripts/stages/portable-proof.sh).
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -18,7 +18,12 @@ build="$project_root/build-portable"
 install_packages xvfb openbox dbus at-spi2-core xdotool x11-utils x11-xserver-utils \
     python3-pyatspi python3-pil
 ensure_locale ru_RU.UTF-8
-build_werror >/dev/null
+# The suite's own build, which the stage comes after: built again here it
+# would race the stages that run beside this one.
+[ -x "$project_root/build-werror/matematika" ] || {
+    echo "No build-werror/matematika: scripts/stages/suite.sh builds it" >&2
+    exit 1
+}
 as_caller rm -rf "$build/reference"
 as_caller /usr/bin/python3 "$project_root/tests/portable/pixels.py" \
     --program "$project_root/build-werror/matematika" --write "$build/reference"
