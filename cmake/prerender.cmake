@@ -16,7 +16,7 @@ if(WIN32 OR MATEMATIKA_PORTABLE)
         "The pictures a native build rendered: its app/pictures, which its target pictures writes")
     if(NOT IS_DIRECTORY "${MATEMATIKA_PICTURES}")
         message(FATAL_ERROR "MATEMATIKA_PICTURES names no folder: \"${MATEMATIKA_PICTURES}\"; "
-            "it names app/pictures of a native build after its target pictures")
+            "name app/pictures of a native build that has built its target pictures")
     endif()
 else()
     set(matematika_renders ON)
@@ -188,8 +188,8 @@ function(matematika_add_pictures target icon)
         foreach(file IN LISTS taken)
             if(NOT EXISTS ${base}/${file})
                 message(FATAL_ERROR "MATEMATIKA_PICTURES (${base}) lacks ${file}, which the "
-                    "build takes from it: build the target pictures of a native build and name "
-                    "its app/pictures")
+                    "program takes from it: name app/pictures of a native build that has "
+                    "built its target pictures")
             endif()
         endforeach()
     endif()
