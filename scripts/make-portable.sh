@@ -60,13 +60,12 @@ fi
 portable_fetch_sources "$toolchain"
 
 if [ -z "$toolchain_only" ]; then
-    # The drawings as this machine renders them for its own program, and
-    # the faces of its packages, so that the file draws the same pixels.
+    # The pictures as this machine renders them for its own program, into
+    # build-portable/host/app/pictures, and the faces of its packages, so
+    # that the file draws the same pixels.
     as_caller cmake -S "$project_root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-    mapfile -t pictures < <(as_caller ninja -C "$build/host" -t targets all |
-        sed -n 's|^\(app/pictures/[^:]*\.png\): .*|\1|p')
-    as_caller ninja -C "$build/host" "${pictures[@]}" >/dev/null
+    as_caller cmake --build "$build/host" --target pictures >/dev/null
     as_caller rm -rf "$build/faces"
     as_caller mkdir -p "$build/faces"
     # Those the layout draws with, and DejaVu for the characters Liberation

@@ -31,11 +31,12 @@ qt="$(static_qt)"
 build="$project_root/build-windows"
 check_build_dir "$build" || exit 1
 
-# The helper that renders the window's drawings runs here, so it is built for
-# this machine, with Debian's Qt and its SVG module.
+# The pictures are rendered here, by a build for this machine with Debian's
+# Qt and its SVG module, into build-windows/host/app/pictures, which the
+# cross build takes as they are.
 # So are, for the tests, what the road under Wine expects: the answers, and
-# the backdrop as the program carries it, drawn by that same helper.
-host_targets=(prerender)
+# the backdrop as the program carries it, drawn by that same build.
+host_targets=(pictures)
 [ "$testing" = ON ] && host_targets+=(answers road_backdrop)
 as_caller cmake -S "$project_root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
@@ -58,7 +59,7 @@ as_caller cmake -S "$project_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Relea
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project_root/cmake/windows-toolchain.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DMATEMATIKA_PRERENDER="$build/host/tools/prerender" \
+    -DMATEMATIKA_PICTURES="$build/host/app/pictures" \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${emulator[@]}"
 as_caller cmake --build "$build" --parallel "${MATEMATIKA_JOBS:-$(nproc)}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs inside the Debian 11 build root (make-portable.sh): builds the program
-# in /src/matematika against the toolchain in PREFIX, with the drawings the
+# in /src/matematika against the toolchain in PREFIX, with the pictures the
 # host rendered in /src/pictures and the faces in /src/faces, into
 # /src/matematika/build-portable/matematika.
 #
@@ -18,24 +18,10 @@ export PKG_CONFIG_PATH="$prefix/xkbcommon/lib/pkgconfig"
 # name, so it is linked last.
 find /usr/lib/x86_64-linux-gnu -maxdepth 1 -name 'libxcb-*.so' -delete
 
-# The drawings as the host rendered them, where the build would render them:
-#   prerendered picture DRAWING OUTPUT PERCENT UNDERLAY [PART]
-#   prerendered icon ICON FOLDER SIDE...
-cat >/src/prerendered <<'SCRIPT'
-#!/bin/sh
-set -eu
-case "$1" in
-picture) name="$(basename "$2" .svg)"; cp "/src/pictures/$name/$(basename "$3")" "$3" ;;
-icon) folder=$3; shift 3; for side in "$@"; do cp "/src/pictures/icon/$side.png" "$folder/"; done ;;
-*) echo "prerendered: unknown command $1" >&2; exit 2 ;;
-esac
-SCRIPT
-chmod +x /src/prerendered
-
 build=/src/matematika/build-portable
 cmake -S /src/matematika -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix/qt;$prefix/xkbcommon" -DMATEMATIKA_PORTABLE=ON \
-    -DMATEMATIKA_PRERENDER=/src/prerendered -DMATEMATIKA_FACES=/src/faces \
+    -DMATEMATIKA_PICTURES=/src/pictures -DMATEMATIKA_FACES=/src/faces \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_STANDARD_LIBRARIES=-l:libxcb-util.a >"$build.configure.log" 2>&1 ||
     { tail -60 "$build.configure.log"; exit 1; }
