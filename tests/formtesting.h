@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the window tests: a fixed clock with the examples it draws and
-// their answers, and a watcher that answers the modal boxes the window opens.
+// their answers, a fresh shown window for every test row, and a watcher that
+// answers the modal boxes the window opens.
 #pragma once
 
 #include "label.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QObject>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -42,9 +44,9 @@ inline void useLocale(QLocale::Language language, QWidget *window = nullptr)
     }
 }
 
-// A fresh window for every test, drawn from the fixed clock under a comma
-// locale and shown; null if it never appeared.
-inline std::unique_ptr<TForm1> shownForm()
+// A window drawn from the fixed clock under the locale, a comma one unless
+// told, and shown; null if it never appeared.
+inline std::unique_ptr<TForm1> shownForm(QLocale::Language language = QLocale::Russian)
 {
     // What the program's start sets up around the window.
     platform::registerFontSubstitutes();
@@ -52,7 +54,7 @@ inline std::unique_ptr<TForm1> shownForm()
     static const bool watching = (platform::watchRegionalSettings(), true);
     Q_UNUSED(watching);
 #endif
-    useLocale(QLocale::Russian);
+    useLocale(language);
     auto form = std::make_unique<TForm1>(&fixedSeed);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
@@ -120,6 +122,38 @@ public:
 
 private:
     const QWidget *form = nullptr;
+};
+
+// The fixture of the suites that test one shown window at a time: a fresh
+// window for every test row, dropped after it, so that no row sees what
+// another left behind. QTest runs these init() and cleanup() for the suite
+// derived from it.
+class FormTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    // What a suite does to every fresh window before each of its rows; a
+    // failure here skips the row, as one in init() does.
+    virtual void initForm() {}
+
+    std::unique_ptr<TForm1> form;
+    Controls ui;
+
+private Q_SLOTS:
+    void init()
+    {
+        form = shownForm();
+        QVERIFY(form);
+        ui = Controls(*form);
+        initForm();
+    }
+
+    void cleanup()
+    {
+        ui = Controls();
+        form.reset();
+    }
 };
 
 // What the fixed clock draws, and each answer worked out by hand from it, as

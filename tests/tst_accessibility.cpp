@@ -21,14 +21,11 @@ QString nameOf(QObject *object)
 
 } // namespace
 
-class TestAccessibility : public QObject
+class TestAccessibility : public FormTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
     void resultSpokenAtTheCheck_data();
     void resultSpokenAtTheCheck();
     void timedCheckWhileTyping();
@@ -41,28 +38,19 @@ private Q_SLOTS:
     void everyWayInAsksThePhase();
 
 private:
+    void initForm() override;
     QStringList announcements() const;
     void typeAnswers(int right);
-    std::unique_ptr<TForm1> form;
-    Controls ui;
     QStringList spoken;
 };
 
-void TestAccessibility::init()
+void TestAccessibility::initForm()
 {
-    form = shownForm();
-    QVERIFY(form);
-    ui = Controls(*form);
     spoken.clear();
     auto *announcer = form->findChild<accessibility::Announcer *>();
     QVERIFY(announcer);
     connect(announcer, &accessibility::Announcer::announced, this,
             [this](const QString &text) { spoken << text; });
-}
-
-void TestAccessibility::cleanup()
-{
-    form.reset();
 }
 
 QStringList TestAccessibility::announcements() const

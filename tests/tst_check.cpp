@@ -5,14 +5,11 @@
 
 using namespace formtesting;
 
-class TestCheck : public QObject
+class TestCheck : public FormTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
     void grade_data();
     void grade();
     void exactComparison_data();
@@ -29,21 +26,7 @@ private Q_SLOTS:
 private:
     void pressCheck();
     void verifyChecked();
-    std::unique_ptr<TForm1> form;
-    Controls ui;
 };
-
-void TestCheck::init()
-{
-    form = shownForm();
-    QVERIFY(form);
-    ui = Controls(*form);
-}
-
-void TestCheck::cleanup()
-{
-    form.reset();
-}
 
 void TestCheck::pressCheck()
 {

@@ -14,14 +14,11 @@
 
 using namespace formtesting;
 
-class TestCommands : public QObject
+class TestCommands : public FormTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
     void revealOnTheWelcomePage();
     void revealLaterChangesNothing_data();
     void revealLaterChangesNothing();
@@ -37,21 +34,7 @@ private Q_SLOTS:
 
 private:
     QStringList correctTexts() const;
-    std::unique_ptr<TForm1> form;
-    Controls ui;
 };
-
-void TestCommands::init()
-{
-    form = shownForm();
-    QVERIFY(form);
-    ui = Controls(*form);
-}
-
-void TestCommands::cleanup()
-{
-    form.reset();
-}
 
 QStringList TestCommands::correctTexts() const
 {

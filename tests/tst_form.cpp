@@ -16,14 +16,11 @@
 
 using namespace formtesting;
 
-class TestForm : public QObject
+class TestForm : public FormTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
     void window();
     void controls_data();
     void controls();
@@ -49,23 +46,7 @@ private Q_SLOTS:
     void errorBoxText_data();
     void errorBoxText();
     void escapingErrorShowsTheBoxAndKeepsChanges();
-
-private:
-    std::unique_ptr<TForm1> form;
-    Controls ui;
 };
-
-void TestForm::init()
-{
-    form = shownForm();
-    QVERIFY(form);
-    ui = Controls(*form);
-}
-
-void TestForm::cleanup()
-{
-    form.reset();
-}
 
 void TestForm::window()
 {

@@ -75,7 +75,7 @@ double meanDifference(const QImage &a, const QImage &b)
 
 } // namespace
 
-class TestHiDpi : public QObject
+class TestHiDpi : public formtesting::FormTest
 {
     Q_OBJECT
 
@@ -93,17 +93,13 @@ private Q_SLOTS:
 
 void TestHiDpi::initTestCase()
 {
-    const auto form = shownForm();
-    QVERIFY(form);
-    const Controls ui(*form);
-    QCOMPARE(form->devicePixelRatioF(), density);
+    const auto window = shownForm();
+    QVERIFY(window);
+    QCOMPARE(window->devicePixelRatioF(), density);
 }
 
 void TestHiDpi::windowIsTwiceTheSize()
 {
-    const auto form = shownForm();
-    QVERIFY(form);
-    const Controls ui(*form);
     QCOMPARE(form->centralWidget()->size(), QSize(712, 499));
     const QPixmap shot = form->grab();
     QCOMPARE(shot.devicePixelRatio(), density);
@@ -115,9 +111,6 @@ void TestHiDpi::windowIsTwiceTheSize()
 // rectangle at twice the size, none in the gaps above and below.
 void TestHiDpi::textsStayOnTheirLines()
 {
-    const auto form = shownForm();
-    QVERIFY(form);
-    const Controls ui(*form);
     ui.Button2->click();
     const QImage shot = form->grab().toImage();
     QCOMPARE(shot.size(), form->size() * density);
@@ -151,9 +144,6 @@ void TestHiDpi::labelsKeepTheirLogicalPlaces()
     QFETCH(QString, name);
     QFETCH(QPoint, topLeft);
     QFETCH(int, maxHeight);
-    const auto form = shownForm();
-    QVERIFY(form);
-    const Controls ui(*form);
     auto *label = form->findChild<Label *>(name);
     QVERIFY(label);
     QCOMPARE(label->pos(), topLeft);
@@ -179,9 +169,6 @@ void TestHiDpi::picturesAreRenderedAtTheDensity()
     QFETCH(QString, name);
     QFETCH(QSize, shown);
     QFETCH(QSize, rendered);
-    const auto form = shownForm();
-    QVERIFY(form);
-    const Controls ui(*form);
     auto *picture = form->findChild<Picture *>(name);
     QVERIFY(picture);
     QCOMPARE(picture->shownExtent(), shown);
@@ -198,9 +185,6 @@ void TestHiDpi::picturesAreRenderedAtTheDensity()
 // smoothly or pixel by pixel.
 void TestHiDpi::backdropEdgeIsDrawnAtFullResolution()
 {
-    const auto form = shownForm();
-    QVERIFY(form);
-    const Controls ui(*form);
     const QRect corner(20, 20, 36, 36);
     const QPoint page = ui.GroupBox->mapTo(form.get(), QPoint(0, 0));
     const QImage shot = form->grab()
@@ -231,9 +215,6 @@ void TestHiDpi::picturesAreRenderedOnce()
 {
     // At twice the density one backdrop pixmap is larger than Qt's default
     // pixmap cache; the pictures must still not be drawn anew on each paint.
-    const auto form = shownForm();
-    QVERIFY(form);
-    const Controls ui(*form);
     auto *welcome = form->findChild<Picture *>(QStringLiteral("Image2"));
     auto *test = form->findChild<Picture *>(QStringLiteral("Image3"));
     QVERIFY(welcome && test);

@@ -47,7 +47,7 @@ constexpr qsizetype MiB = 1024 * KiB;
 
 } // namespace
 
-class TestPaste : public QObject
+class TestPaste : public FormTest
 {
     Q_OBJECT
 
@@ -85,9 +85,6 @@ void TestPaste::hugeText()
     QFETCH(QString, way);
     QFETCH(qsizetype, length);
 
-    auto form = shownForm();
-    QVERIFY(form);
-    const Controls ui(*form);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     const bool nameField = field == QLatin1String("Edit1");

@@ -75,14 +75,11 @@ Label *signAt(const TForm1 &form, const QString &sign, int top)
 
 } // namespace
 
-class TestPixels : public QObject
+class TestPixels : public FormTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
     void signsAtTheDigitsMiddle_data();
     void signsAtTheDigitsMiddle();
     void separatorDrawn_data();
@@ -93,22 +90,14 @@ private Q_SLOTS:
     void labelsDrawTheirTextAsQtDoes();
 
 private:
-    std::unique_ptr<TForm1> form;
-    Controls ui;
+    // Every row starts on the test page.
+    void initForm() override;
 };
 
-void TestPixels::init()
+void TestPixels::initForm()
 {
-    form = shownForm();
-    QVERIFY(form);
-    ui = Controls(*form);
     QTest::mouseClick(ui.Button2, Qt::LeftButton);
     QVERIFY(ui.GroupBox->isHidden());
-}
-
-void TestPixels::cleanup()
-{
-    form.reset();
 }
 
 void TestPixels::signsAtTheDigitsMiddle_data()
@@ -169,11 +158,10 @@ void TestPixels::separatorDrawn_data()
 void TestPixels::separatorDrawn()
 {
     QFETCH(QLocale::Language, language);
+    // A window of its own, drawn under the row's locale.
     form.reset();
-    useLocale(language);
-    form = std::make_unique<TForm1>(&fixedSeed);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form = shownForm(language);
+    QVERIFY(form);
     ui = Controls(*form);
     QTest::mouseClick(ui.Button2, Qt::LeftButton);
     const QChar separator = QLocale().decimalPoint().front();

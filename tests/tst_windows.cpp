@@ -36,30 +36,21 @@ protected:
 
 } // namespace
 
-class TestWindows : public QObject
+class TestWindows : public FormTest
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void settingsAnnounced_data();
     void settingsAnnounced();
 
 private:
-    std::unique_ptr<TForm1> form;
+    void initForm() override;
 };
 
-void TestWindows::init()
+void TestWindows::initForm()
 {
-    form = shownForm();
-    QVERIFY(form);
     QCOMPARE(form->decimalSeparator(), QChar(u','));
-}
-
-void TestWindows::cleanup()
-{
-    form.reset();
 }
 
 void TestWindows::settingsAnnounced_data()
