@@ -21,9 +21,9 @@ project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$project_root/scripts/setup.sh"
 source "$project_root/scripts/roots.sh"
 
-# Two builds and a desktop test keep two cores busy; a third stage takes the
-# time the others wait for the network, the package manager or a window.
-side_by_side=3
+# Builds keep two cores busy; the stages beside them take the time the
+# others wait for the network, the package manager or a window.
+side_by_side=4
 
 usage() {
     echo "usage: ./test.sh [--all | --list | --only NAME...]" >&2
@@ -176,12 +176,23 @@ begin() {
     state[$name]=running
     running=$((running + 1))
     echo "== $name: started (${run[$name]})"
+    # The stage's processor time, its own and its children's, beside its
+    # time on the clock: where two cores are shared, it says what costs.
+    local stage=(bash -c 'bash "$@"; status=$?; times >"$0"; exit $status' "$logs/$name.cpu"
+        "$project_root/scripts/stages/${words[0]}" "${words[@]:1}")
     if [ ${#chosen[@]} -eq 1 ]; then
-        bash "$project_root/scripts/stages/${words[0]}" "${words[@]:1}" 2>&1 | tee "$logs/$name.log" &
+        "${stage[@]}" 2>&1 | tee "$logs/$name.log" &
     else
-        bash "$project_root/scripts/stages/${words[0]}" "${words[@]:1}" >"$logs/$name.log" 2>&1 &
+        "${stage[@]}" >"$logs/$name.log" 2>&1 &
     fi
     pid_of[$name]=$!
+}
+
+# The processor seconds `times` wrote for a stage's processes.
+processor_seconds() {
+    awk 'NR == 2 {
+        for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); sum += t[1] * 60 + t[2] }
+        printf "%d", sum }' "$logs/$1.cpu" 2>/dev/null
 }
 
 # Ends a stage: passed, failed, or (77) one that cannot run here.
@@ -194,7 +205,7 @@ end() {
     case "$status" in
     0)
         state[$name]=passed
-        echo "== $name: passed in ${spent[$name]} s"
+        echo "== $name: passed in ${spent[$name]} s (processor: $(processor_seconds "$name") s)"
         ;;
     77)
         state[$name]=failed
@@ -291,7 +302,8 @@ failed=0
 for name in "${order[@]}"; do
     [ -n "${state[$name]:-}" ] || continue
     if [ "${state[$name]}" = passed ]; then
-        printf '   %-13s passed  %4s s\n' "$name" "${spent[$name]}"
+        printf '   %-13s passed  %4s s, processor %4s s\n' "$name" "${spent[$name]}" \
+            "$(processor_seconds "$name")"
     else
         printf '   %-13s FAILED  %s\n' "$name" "${note[$name]}"
         failed=1

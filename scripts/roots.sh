@@ -167,6 +167,10 @@ make_base() {
     # nothing runs the init system here, and the tests start what they use.
     printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
     chmod +x "$dir/usr/sbin/policy-rc.d"
+    # The root is thrown away: dpkg need not wait for each file to reach the
+    # disk, nor man-db index every manual page a package brings.
+    printf 'force-unsafe-io\n' >"$dir/etc/dpkg/dpkg.cfg.d/matematika-unsafe-io"
+    echo 'man-db man-db/auto-update boolean false' | chroot "$dir" debconf-set-selections
     echo "== the Debian $release root took $((SECONDS - started)) s"
 }
 
