@@ -25,7 +25,9 @@ from .checks import Failure, Skip
 __all__ = ["Skip", "main", "time_limit"]
 
 PASSED, FAILED, SKIPPED = "PASS", "FAIL", "SKIP"
-_HARNESS = os.path.dirname(os.path.abspath(__file__)) + os.sep
+# The harness's own modules, whose lines are not the test's.
+_HARNESS = {os.path.join(os.path.dirname(os.path.abspath(__file__)), name + ".py")
+            for name in ("checks", "road", "runner", "screen", "session")}
 
 
 def time_limit(seconds):
@@ -40,7 +42,7 @@ def time_limit(seconds):
 def _where(error):
     """The innermost line of the test's own code the error passed through."""
     for frame in reversed(traceback.extract_tb(error.__traceback__)):
-        if not os.path.abspath(frame.filename).startswith(_HARNESS):
+        if os.path.abspath(frame.filename) not in _HARNESS:
             return f"{os.path.basename(frame.filename)}:{frame.lineno}, in {frame.name}"
     return None
 
@@ -122,7 +124,7 @@ def run(cases, argv, add_arguments=None, prepare=None):
 
 
 def _run_chosen(cases, args, prepare, report):
-    prepared = prepare is None
+    prepared = None if prepare else (PASSED, None, None)
     for case in cases:
         name = case.__name__
         if (args.only and name not in args.only) or name in args.without:
