@@ -20,7 +20,10 @@ def leave_processes(args, session):
     pids of all in args.left."""
     session.spawn(["sleep", "1000"])
     marker = os.path.join(session.root, "orphan")
-    session.spawn(["sh", "-c", f'(setsid sh -c "echo \\$\\$ > {marker}.new && '
+    # Out of its group, unless asked not to: the keeper, which ends a
+    # killed run's groups, cannot see it.
+    setsid = "" if args.stay_in_group else "setsid "
+    session.spawn(["sh", "-c", f'({setsid}sh -c "echo \\$\\$ > {marker}.new && '
                                f'mv {marker}.new {marker} && exec sleep 1002" &) && '
                                'exec sleep 1001'])
 
@@ -84,6 +87,8 @@ def add_arguments(parser):
     parser.add_argument("--total", type=float, default=60,
                         help="the time limit of the whole run")
     parser.add_argument("--prepare", choices=("skip", "fail"))
+    parser.add_argument("--stay-in-group", action="store_true",
+                        help="leave the orphan in its parent's process group")
 
 
 def prepare(args):

@@ -5,13 +5,18 @@ and the processes the tests start on it or without one.
 Every process is started through Session.spawn (or, for a short command,
 run), which records it and ties it to this process: this process is the
 subreaper of everything its children leave behind, so that what a run
-leaves can be found by ancestry and ended by pid, whatever happened. The
-children stay in this process's own process group, so that a caller who
-ends the group (timeout(1), a shell's job control) reaches them all at once;
-a child whose parent is killed outright is killed with it (PR_SET_PDEATHSIG),
-and ctest, ending a test that ran out of its time, ends the whole tree.
-Within a run, confined() ends whatever a block started, and limit_time and
-time_limit bound it in time.
+leaves can be found by ancestry and ended by pid, whatever happened; within
+a run, confined() ends whatever a block started, and limit_time and
+time_limit bound it in time, raising OutOfTime where the clean-up still runs.
+
+Should this process be killed outright (SIGKILL, which no clean-up sees),
+each child it spawned is killed with it (PR_SET_PDEATHSIG), and what those
+children started in turn, such as the accessibility bus's own dbus-daemon,
+by a keeper: a small process in a session of its own that holds the process
+group each spawned child heads, and kills those groups once this process is
+gone without having ended them. A child in a group of its own also keeps a
+terminal's Ctrl+C, which reaches this process alone, from killing the
+desktop before the clean-up ends it in order.
 """
 
 import contextlib
@@ -211,9 +216,11 @@ def _become_subreaper():
     _libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 
 
-def _child_setup(parent):
+def _child_setup(parent, own_group=False):
     """What a child does between fork and exec."""
     def setup():
+        if own_group:
+            os.setpgid(0, 0)
         # A child outlives a killed test otherwise (a caller may end a test
         # with SIGKILL, which no finally block sees). The signal comes when
         # the thread that forked ends: children are spawned from the main
@@ -316,6 +323,60 @@ def end_processes(processes, others=()):
             deadline = time.monotonic() + GRACE
             while any(_running(pid, started) for pid in running) and time.monotonic() < deadline:
                 time.sleep(0.02)
+        for process in processes:
+            if process.poll() is not None:
+                _Keeper.tell(f"-{process.pid}")
+
+
+class _Keeper:
+    """The keeper of the spawned children's process groups: told of each
+    group as it is made (+pid) and ended (-pid), it kills, once this
+    process is gone, the groups still held. Ended groups are told at once,
+    so that no number it holds can have gone to another process's group."""
+
+    CODE = """
+import os, signal
+groups, pending = set(), b""
+while True:
+    data = os.read(0, 4096)
+    if not data:
+        break
+    pending += data
+    *lines, pending = pending.split(b"\\n")
+    for line in lines:
+        (groups.add if line[:1] == b"+" else groups.discard)(int(line[1:]))
+for group in groups:
+    try:
+        os.killpg(group, signal.SIGKILL)
+    except OSError:
+        pass
+"""
+    process = None
+
+    @classmethod
+    def pid(cls):
+        return cls.process.pid if cls.process else None
+
+    @classmethod
+    def tell(cls, line):
+        if cls.process is None:
+            # In a session of its own, beyond a signal to this process's
+            # group; not tied to this process, which it has to outlive.
+            cls.process = subprocess.Popen(
+                ["/usr/bin/python3", "-c", cls.CODE], stdin=subprocess.PIPE,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True,
+                env={"PATH": SYSTEM_PATH})
+        try:
+            cls.process.stdin.write(line.encode() + b"\n")
+            cls.process.stdin.flush()
+        except OSError:
+            pass
+
+
+def keeper_pid():
+    """The keeper's pid, once a child has been spawned: a process of the
+    harness's own, which no test leaves behind."""
+    return _Keeper.pid()
 
 
 _sessions = []
@@ -340,7 +401,7 @@ def confined():
                 spawned = session.processes[before[id(session)]:]
                 del session.processes[before[id(session)]:]
                 end_processes(spawned)
-            kept = set(present)
+            kept = set(present) | {_Keeper.pid()}
             for session in _sessions:
                 for process in session.processes:
                     kept.add(process.pid)
@@ -380,8 +441,10 @@ class Session:
         options = dict(stdin=subprocess.DEVNULL)
         options.update(kwargs)
         process = subprocess.Popen(argv, env=env if env is not None else self.env,
-                                   preexec_fn=_child_setup(os.getpid()), **options)
+                                   preexec_fn=_child_setup(os.getpid(), own_group=True),
+                                   **options)
         self.processes.append(process)
+        _Keeper.tell(f"+{process.pid}")
         return process
 
     def run(self, argv, **kwargs):
