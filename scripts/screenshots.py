@@ -27,17 +27,6 @@ PATIENCE = 60  # seconds; the machine may be loaded
 PUPIL = "Маша Иванова"
 
 
-def settled(display, box):
-    """The part of the screen once painting has ended: three grabs agree."""
-    frames = []
-
-    def same():
-        frames.append(screen.grab(display, *box).image.tobytes())
-        return len(frames) >= 3 and frames[-1] == frames[-2] == frames[-3]
-    wait_until(same, PATIENCE, "the window to finish painting", interval=0.1)
-    return screen.grab(display, *box)
-
-
 class Accessible:
     """The program's controls as the accessibility bus shows them."""
 
@@ -113,20 +102,15 @@ def photographs(args):
 
     def frame():
         # The window with the title bar and border openbox draws round it.
-        info = desktop.run(["xwininfo", "-id", window]).stdout
-        field = {name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
-                 for name in ("Absolute upper-left X", "Absolute upper-left Y",
-                              "Width", "Height")}
+        x, y, width, height = screen.client_area(desktop.env, window)
         extents = desktop.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"],
                               check=False).stdout
         left, right, top, bottom = map(int, re.findall(r"\d+", extents.split("=")[-1]))
-        x = field["Absolute upper-left X"] - left
-        y = field["Absolute upper-left Y"] - top
-        return (max(0, x), max(0, y), field["Width"] + left + right,
-                field["Height"] + top + bottom)
+        return (max(0, x - left), max(0, y - top), width + left + right, height + top + bottom)
 
     def shot(name):
-        settled(desktop.display, frame()).write_png(os.path.join(args.output, name + ".png"))
+        picture = screen.settled(desktop.display, frame(), PATIENCE)
+        picture.write_png(os.path.join(args.output, name + ".png"))
         print(f"screenshots: {name}.png")
 
     ui = Accessible(pyatspi, program.pid)

@@ -22,7 +22,7 @@ from harness import screen
 from harness.checks import check
 from harness.road import TITLE, Keyboard
 from harness.runner import main
-from harness.session import Session, limit_time, require_desktop, run, shown_window, wait_until
+from harness.session import Session, limit_time, require_desktop, shown_window, wait_until
 
 PATIENCE = 60
 # In the name field's face, which nothing else on the page is drawn in. No
@@ -33,27 +33,6 @@ PUPIL = "Маша Белкина 5Б"
 # Each scale on a screen the window fits at that scale, so that it is not
 # fitted to another.
 SCALES = {"1x": ("1", 1280, 1024), "2x": ("2", 1600, 1200)}
-
-
-def client_area(env, window):
-    """Where the window's client area lies on the screen: xwininfo, unlike
-    xdotool, tells it without the window manager's frame."""
-    info = run(["xwininfo", "-id", window], env).stdout
-    values = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
-    return tuple(int(values[name]) for name in ("Absolute upper-left X", "Absolute upper-left Y",
-                                                 "Width", "Height"))
-
-
-def settled(display, box):
-    """The part of the screen once painting has ended: three grabs agree."""
-    frames = []
-
-    def same():
-        frames.append(screen.grab(display, *box))
-        return len(frames) >= 3 and all(
-            frame.image.tobytes() == frames[-1].image.tobytes() for frame in frames[-3:])
-    wait_until(same, PATIENCE, "the window to finish painting", interval=0.1)
-    return frames[-1]
 
 
 def welcome_page(program, factor, width, height):
@@ -73,7 +52,7 @@ def welcome_page(program, factor, width, height):
     keyboard.keys("Tab")
     keyboard.type(PUPIL)
     keyboard.keys("shift+Tab")
-    return settled(session.display, client_area(session.env, window))
+    return screen.settled(session.display, screen.client_area(session.env, window), PATIENCE)
 
 
 # The system's FreeType smooths the glyphs' edges, and one release of it may
