@@ -7,36 +7,24 @@ xdotool, types a name, opens the test, types the answers and checks them.
 The answers are worked out from the examples the program shows (read through
 the accessibility bus): all right but two, which carry the two commonest
 slips, a point for the comma and a missing last decimal. The marks and the
-grade on the last picture are the program's own.
+grade on the last picture are the program's own. The desktop tests' harness
+serves here as well:
+
+    PYTHONPATH=tests /usr/bin/python3 scripts/screenshots.py \
+        --program build/matematika --output docs/screenshots
 """
 
-import argparse
 import os
 import re
-import signal
 import subprocess
-import sys
 
-# The desktop tests' private session and screen reader serve here as well.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
-                                "desktop"))
-import screen  # noqa: E402
-from road import FOCUS_ROWS, TITLE, Keyboard, correct_answer  # noqa: E402
-from session import Session, shown_window, wait_until  # noqa: E402
+from harness import screen
+from harness.road import FOCUS_ROWS, TITLE, Keyboard, correct_answer
+from harness.runner import main
+from harness.session import Session, limit_time, require_desktop, shown_window, wait_until
 
 PATIENCE = 60  # seconds; the machine may be loaded
 PUPIL = "Маша Иванова"
-
-
-def settled(display, box):
-    """The part of the screen once painting has ended: three grabs agree."""
-    frames = []
-
-    def same():
-        frames.append(screen.grab(display, *box).image.tobytes())
-        return len(frames) >= 3 and frames[-1] == frames[-2] == frames[-3]
-    wait_until(same, PATIENCE, "the window to finish painting", interval=0.1)
-    return screen.grab(display, *box)
 
 
 class Accessible:
@@ -93,85 +81,80 @@ class Accessible:
         return ""
 
 
-def main():
-    parser = argparse.ArgumentParser()
+def photographs(args):
+    desktop = Session(1024, 768)
+    desktop.start()
+    desktop.bind_characters(PUPIL)
+
+    keyboard = Keyboard(desktop.env, key_delay_ms=80, type_delay_ms=80,
+                        clear_modifiers=True, timeout=PATIENCE)
+    key, typed = keyboard.keys, keyboard.type
+    # pyatspi finds the buses through the environment when it is loaded.
+    os.environ.update(desktop.env)
+    import pyatspi
+
+    env = dict(desktop.env, LC_NUMERIC="ru_RU.UTF-8", QT_QPA_PLATFORM="xcb",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    program = desktop.spawn([args.program], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    window = shown_window(desktop.env, program, TITLE, PATIENCE)
+    keyboard.xdotool("windowactivate", "--sync", window)
+
+    def frame():
+        # The window with the title bar and border openbox draws round it.
+        x, y, width, height = screen.client_area(desktop.env, window)
+        extents = desktop.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"],
+                              check=False).stdout
+        left, right, top, bottom = map(int, re.findall(r"\d+", extents.split("=")[-1]))
+        return (max(0, x - left), max(0, y - top), width + left + right, height + top + bottom)
+
+    def shot(name):
+        picture = screen.settled(desktop.display, frame(), PATIENCE)
+        picture.write_png(os.path.join(args.output, name + ".png"))
+        print(f"screenshots: {name}.png")
+
+    ui = Accessible(pyatspi, program.pid)
+    examples = wait_until(ui.examples, PATIENCE, "the ten examples on the accessibility bus",
+                          interval=0.5)
+    answers = [correct_answer(k + 1, *examples[k + 1]) for k in range(10)]
+    answers[0] = answers[0].replace(",", ".")  # a point for the comma
+    answers[9] = answers[9][:-1]  # the last decimal left out
+    names = {f"Пример {k + 1}: {a} \u2212 {b}": answers[k] for k, (a, b) in
+             ((k, examples[k + 1]) for k in range(10))}
+
+    os.makedirs(args.output, exist_ok=True)
+    # The focus starts on "Вперед!!!"; Tab leads to the name field.
+    key("Tab")
+    typed(PUPIL)
+    wait_until(lambda: ui.field_texts().get("Имя ученика") == PUPIL, PATIENCE,
+               "the name typed")
+    key("shift+Tab")
+    shot("welcome")
+
+    key("space")
+    # The window keeps the focus; Tab goes to "Завершить", then row 1.
+    key("Tab", "Tab")
+    for row in FOCUS_ROWS:
+        typed(answers[row - 1])
+        key("Tab")
+    wait_until(lambda: all(ui.field_texts().get(name) == text
+                           for name, text in names.items()), PATIENCE, "the answers typed")
+    shot("test")
+
+    key("space")  # the Tab after row 7 reached "Проверка"
+    wait_until(lambda: ui.described("Комментарий к оценке"), PATIENCE, "the grade")
+    shot("checked")
+
+
+def prepare(args):
+    require_desktop(tools=("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop", "xwininfo"))
+    limit_time("the screenshots")
+
+
+def add_arguments(parser):
     parser.add_argument("--program", required=True)
     parser.add_argument("--output", required=True)
-    args = parser.parse_args()
-
-    desktop = Session(1024, 768)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("screenshots: stopped"))
-    try:
-        desktop.start()
-        desktop.bind_characters(PUPIL)
-
-        keyboard = Keyboard(desktop.env, key_delay_ms=80, type_delay_ms=80,
-                            clear_modifiers=True, timeout=PATIENCE)
-        key, typed = keyboard.keys, keyboard.type
-        # pyatspi finds the buses through the environment when it is loaded.
-        os.environ.update(desktop.env)
-        import pyatspi
-
-        env = dict(desktop.env, LC_NUMERIC="ru_RU.UTF-8", QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        program = desktop.spawn([args.program], env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        window = shown_window(desktop.env, program, TITLE, PATIENCE)
-        keyboard.xdotool("windowactivate", "--sync", window)
-
-        def frame():
-            # The window with the title bar and border openbox draws round it.
-            info = subprocess.run(["xwininfo", "-id", window], env=desktop.env,
-                                  capture_output=True, text=True, check=True).stdout
-            field = {name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
-                     for name in ("Absolute upper-left X", "Absolute upper-left Y",
-                                  "Width", "Height")}
-            extents = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"],
-                                     env=desktop.env, capture_output=True, text=True).stdout
-            left, right, top, bottom = map(int, re.findall(r"\d+", extents.split("=")[-1]))
-            x = field["Absolute upper-left X"] - left
-            y = field["Absolute upper-left Y"] - top
-            return (max(0, x), max(0, y), field["Width"] + left + right,
-                    field["Height"] + top + bottom)
-
-        def shot(name):
-            settled(desktop.display, frame()).write_png(os.path.join(args.output, name + ".png"))
-            print(f"screenshots: {name}.png")
-
-        ui = Accessible(pyatspi, program.pid)
-        examples = wait_until(ui.examples, PATIENCE, "the ten examples on the accessibility bus",
-                              interval=0.5)
-        answers = [correct_answer(k + 1, *examples[k + 1]) for k in range(10)]
-        answers[0] = answers[0].replace(",", ".")  # a point for the comma
-        answers[9] = answers[9][:-1]  # the last decimal left out
-        names = {f"Пример {k + 1}: {a} \u2212 {b}": answers[k] for k, (a, b) in
-                 ((k, examples[k + 1]) for k in range(10))}
-
-        os.makedirs(args.output, exist_ok=True)
-        # The focus starts on "Вперед!!!"; Tab leads to the name field.
-        key("Tab")
-        typed(PUPIL)
-        wait_until(lambda: ui.field_texts().get("Имя ученика") == PUPIL, PATIENCE,
-                   "the name typed")
-        key("shift+Tab")
-        shot("welcome")
-
-        key("space")
-        # The window keeps the focus; Tab goes to "Завершить", then row 1.
-        key("Tab", "Tab")
-        for row in FOCUS_ROWS:
-            typed(answers[row - 1])
-            key("Tab")
-        wait_until(lambda: all(ui.field_texts().get(name) == text
-                               for name, text in names.items()), PATIENCE, "the answers typed")
-        shot("test")
-
-        key("space")  # the Tab after row 7 reached "Проверка"
-        wait_until(lambda: ui.described("Комментарий к оценке"), PATIENCE, "the grade")
-        shot("checked")
-    finally:
-        desktop.close()
 
 
 if __name__ == "__main__":
-    main()
+    main([photographs], add_arguments, prepare)

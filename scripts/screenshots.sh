@@ -17,5 +17,5 @@ fi
     say "Нет программы $program." "There is no program $program."
     exit 1
 }
-as_caller /usr/bin/python3 "$project_root/scripts/screenshots.py" \
+as_caller env PYTHONPATH="$project_root/tests" /usr/bin/python3 "$project_root/scripts/screenshots.py" \
     --program "$program" --output "$project_root/docs/screenshots"

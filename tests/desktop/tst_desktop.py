@@ -5,29 +5,24 @@ A pupil who uses only the keyboard plays two tests through xdotool, and the
 screen is read back through the accessibility tree, the way a screen reader
 reads it.  Run with Debian's /usr/bin/python3, which has pyatspi:
 
-    /usr/bin/python3 tst_desktop.py --program build/matematika \
-        --screenshots build/screenshots
+    PYTHONPATH=tests /usr/bin/python3 tests/desktop/tst_desktop.py \
+        --program build/matematika --screenshots build/screenshots
 """
 
-import argparse
 import os
 import re
-import signal
 import subprocess
-import sys
 import tempfile
 import threading
 import time
-import traceback
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import screen  # noqa: E402
-from checks import Failure, check, check_equal  # noqa: E402
-from road import FOCUS_ROWS, TITLE, Keyboard, correct_answer  # noqa: E402
-from session import (DESKTOP_THEMES, Session, alive, cannot_start,  # noqa: E402
-                     desktop_theme_loaded, limit_time,
-                     pass_sanitizer_options, shown_window, wait_until)
+from harness import screen
+from harness.checks import Failure, check, check_equal
+from harness.road import FOCUS_ROWS, TITLE, Keyboard, correct_answer
+from harness.runner import main
+from harness.session import (DESKTOP_THEMES, Session, alive, desktop_theme_loaded, limit_time,
+                             pass_sanitizer_options, require_desktop, run, shown_window,
+                             wait_until)
 
 APPLICATION_TITLE = "Математика 5-6кл.(v1.0)"
 RIGHT, WRONG = " Отлично)!!!", "не верно"
@@ -84,8 +79,8 @@ def network_namespace_available():
     # A fresh network namespace makes sure nothing can reach out; where the
     # machine refuses one, the polling alone has to tell.
     try:
-        return subprocess.run(["unshare", "-n", "true"], capture_output=True,
-                              timeout=10).returncode == 0
+        return run(["unshare", "-n", "true"], {"PATH": os.environ.get("PATH", "")}, timeout=10,
+                   check=False).returncode == 0
     except (OSError, subprocess.TimeoutExpired):
         return False
 
@@ -94,9 +89,7 @@ class Program:
     def __init__(self, session, path, isolate_network, desktop=None):
         self.session = session
         self.trace = tempfile.mkdtemp(prefix="home-", dir=session.root)
-        runtime = tempfile.mkdtemp(prefix="runtime-", dir=session.root)
-        os.chmod(runtime, 0o700)
-        env = session.program_env(self.trace, runtime, desktop)
+        env = session.program_env(self.trace, session.folder("runtime-"), desktop)
         for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"):
             env[name] = self.trace
         if desktop == "GNOME":
@@ -286,9 +279,7 @@ class Desktop:
         self.type = self.keyboard.type
 
     def placement(self, window):
-        result = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
-                                env=self.session.env, capture_output=True, text=True,
-                                check=True)
+        result = self.session.run(["xdotool", "getwindowgeometry", "--shell", window])
         values = dict(line.split("=", 1) for line in result.stdout.split())
         return tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
 
@@ -296,9 +287,7 @@ class Desktop:
         return self.placement(window)[2:]
 
     def property(self, window, name):
-        result = subprocess.run(["xprop", "-id", window, name], env=self.session.env,
-                                capture_output=True, text=True, check=True)
-        return result.stdout
+        return self.session.run(["xprop", "-id", window, name]).stdout
 
     def screenshot(self, name, box):
         # Nothing is checked on the pictures: they show what the run saw.
@@ -370,10 +359,13 @@ def read_examples(ui):
 # ---- The scenarios -----------------------------------------------------------
 
 class Run:
-    def __init__(self, pyatspi, session, desktop, args, isolate_network):
-        self.program = Program(session, args.program, isolate_network, args.desktop)
-        self.ui = Screen(pyatspi, self.program)
-        self.desktop = desktop
+    """One program on the prepared desktop, from its start."""
+
+    def __init__(self, args):
+        session = args.session
+        self.program = Program(session, args.program, args.isolate_network, args.desktop)
+        self.ui = Screen(args.pyatspi, self.program)
+        self.desktop = args.keyboard_and_screen
         self.window = shown_window(session.env, self.program.process, TITLE, PATIENCE)
         self.faults = []
         self.wait_active(self.ui.frame, "the main window")
@@ -488,8 +480,9 @@ class Run:
         check_equal(self.program.wait_for_exit(), 0, "exit code after «Завершить»")
 
 
-def pupil_scenario(run):
+def pupil_scenario(args):
     """A name, «Вперед!!!», ten answers with two mistakes, «Проверка»."""
+    run = Run(args)
     ui, desktop = run.ui, run.desktop
     forward = run.button("Вперед!!!")
     name_field = ui.one("name field", role=ui.field, name="Имя ученика")
@@ -554,8 +547,9 @@ def pupil_scenario(run):
     run.verdict()
 
 
-def menu_scenario(run):
+def menu_scenario(args):
     """The reveal and a thank-you box by keyboard, then every answer right."""
+    run = Run(args)
     ui, desktop = run.ui, run.desktop
     forward = run.button("Вперед!!!")
     run.focus_at_start(forward)
@@ -620,56 +614,30 @@ def menu_scenario(run):
     run.verdict()
 
 
-def main():
-    parser = argparse.ArgumentParser()
+def add_arguments(parser):
     parser.add_argument("--program", required=True)
     parser.add_argument("--screenshots", required=True)
     parser.add_argument("--keep", action="store_true", help="keep the session's folder")
     parser.add_argument("--desktop", help="the XDG_CURRENT_DESKTOP the program runs under")
-    parser.add_argument("--without", action="append", default=[], metavar="SCENARIO",
-                        help="leave out a scenario whose failure on this system is known")
-    args = parser.parse_args()
-    status = cannot_start(args.desktop)
-    if status is not None:
-        return status
 
+
+def prepare(args):
+    """One desktop for both scenarios; each starts a program of its own."""
+    require_desktop(args.desktop)
+    args.program = os.path.abspath(args.program)
     limit_time("the desktop test")
-
-    session = Session()
-    failed = False
-    try:
-        session.start()
-        session.bind_characters(PUPIL)
-        # pyatspi finds the buses through the environment when it is loaded.
-        os.environ.update(session.env)
-        import pyatspi
-        desktop = Desktop(session, args.screenshots)
-        isolate = network_namespace_available()
-        print(f"network namespace: {'yes' if isolate else 'no, polling only'}")
-        for scenario in (pupil_scenario, menu_scenario):
-            if scenario.__name__ in args.without:
-                print(f"LEFT OUT {scenario.__name__}")
-                continue
-            started = time.monotonic()
-            first_own = len(session.processes)
-            try:
-                scenario(Run(pyatspi, session, desktop, args, isolate))
-                print(f"PASS {scenario.__name__} ({time.monotonic() - started:.1f} s)")
-            except Exception:
-                failed = True
-                print(f"FAIL {scenario.__name__}")
-                traceback.print_exc()
-                # The next scenario starts afresh; the desktop stays.
-                for process in session.processes[first_own:]:
-                    if process.poll() is None:
-                        process.kill()
-                        process.wait()
-    finally:
-        signal.alarm(0)
-        session.close(keep=args.keep)
-    print(f"screenshots in {args.screenshots}")
-    return 1 if failed else 0
+    args.session = Session(keep=args.keep)
+    args.session.start()
+    args.session.bind_characters(PUPIL)
+    # pyatspi finds the buses through the environment when it is loaded.
+    os.environ.update(args.session.env)
+    import pyatspi
+    args.pyatspi = pyatspi
+    args.keyboard_and_screen = Desktop(args.session, args.screenshots)
+    args.isolate_network = network_namespace_available()
+    print(f"network namespace: {'yes' if args.isolate_network else 'no, polling only'}; "
+          f"screenshots in {args.screenshots}")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main([pupil_scenario, menu_scenario], add_arguments, prepare)

@@ -7,27 +7,23 @@ Orca's speech, worked out, typed with one mistake and checked; the result,
 the marks and the boxes must then be heard without any further key. Run with
 Debian's /usr/bin/python3:
 
-    /usr/bin/python3 tst_orca.py --program build/matematika --log build/orca.log
+    PYTHONPATH=tests /usr/bin/python3 tests/desktop/tst_orca.py \
+        --program build/matematika --log build/orca.log
 """
 
-import argparse
 import os
 import re
 import shutil
-import signal
 import subprocess
-import sys
 import threading
-import traceback
 import tty
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from checks import Failure, check, check_equal  # noqa: E402
-from road import FOCUS_ROWS, Keyboard, correct_answer  # noqa: E402
-from session import (DESKTOP_THEMES, SKIP, SYSTEM_PATH, Session, cannot_start,  # noqa: E402
-                     desktop_theme_loaded, limit_time,
-                     pass_sanitizer_options, wait_until)
+from harness.checks import Failure, check, check_equal
+from harness.road import FOCUS_ROWS, Keyboard, correct_answer
+from harness.runner import Skip, main
+from harness.session import (DESKTOP_THEMES, SYSTEM_PATH, Session, desktop_theme_loaded,
+                             limit_time, pass_sanitizer_options, require_desktop, run,
+                             wait_until)
 
 PATIENCE = 30
 STARTUP_PATIENCE = 120
@@ -105,7 +101,7 @@ class Orca:
         # handler writes to the debug file, and when that lands inside another
         # write Orca drops the event it was presenting, unspoken.
         namespace = ["unshare", "--mount", "--pid", "--fork", "--mount-proc", "--kill-child"]
-        if subprocess.run(namespace + ["true"], capture_output=True).returncode == 0:
+        if run(namespace + ["true"], env, check=False).returncode == 0:
             argv = namespace + argv
         else:
             env["PATH"] = own_orcas_only(env["HOME"]) + ":" + env["PATH"]
@@ -218,7 +214,23 @@ def control(name, kind):
     return re.escape(name) + " " + kind
 
 
-def blind_pupil(pupil):
+def blind_pupil(args):
+    session = Session()
+    session.start()
+    session.bind_characters("Маша")
+    orca = Orca(session, args.log)
+    pupil = Pupil(session, orca, args.program, args.desktop)
+    try:
+        walk(pupil)
+    except Exception:
+        with open(pupil.output_path, errors="replace") as output:
+            said = [line for line in output if "keyEventError" not in line]
+        print("the program's output:\n" + "".join(said[-40:]))
+        print(f"Orca's log is in {args.log}")
+        raise
+
+
+def walk(pupil):
     orca = pupil.orca
     pupil.hear(control("Вперед!!!", BUTTON), 0)
     check(desktop_theme_loaded(pupil.program.pid, pupil.desktop),
@@ -276,45 +288,18 @@ def blind_pupil(pupil):
                 "the times Orca said the result")
 
 
-def main():
-    parser = argparse.ArgumentParser()
+def add_arguments(parser):
     parser.add_argument("--program", required=True)
     parser.add_argument("--log", required=True, help="where Orca's debug log is kept")
     parser.add_argument("--desktop", help="the XDG_CURRENT_DESKTOP the program runs under")
-    args = parser.parse_args()
-    status = cannot_start(args.desktop)
-    if status is not None:
-        return status
+
+
+def prepare(args):
+    require_desktop(args.desktop)
     if shutil.which("orca", path=SYSTEM_PATH) is None:
-        print("SKIP: Orca is not installed (Debian package orca)")
-        return SKIP
-
+        raise Skip("Orca is not installed (Debian package orca)")
     limit_time("the screen reader test")
-
-    session = Session()
-    status = 0
-    try:
-        session.start()
-        session.bind_characters("Маша")
-        orca = Orca(session, args.log)
-        pupil = Pupil(session, orca, args.program, args.desktop)
-        try:
-            blind_pupil(pupil)
-        except Exception:
-            with open(pupil.output_path, errors="replace") as output:
-                said = [line for line in output if "keyEventError" not in line]
-            print("the program's output:\n" + "".join(said[-40:]))
-            raise
-        print("PASS blind_pupil")
-    except Exception:
-        traceback.print_exc()
-        print(f"FAIL blind_pupil; Orca's log is in {args.log}")
-        status = 1
-    finally:
-        signal.alarm(0)
-        session.close()
-    return status
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main([blind_pupil], add_arguments, prepare)

@@ -3,24 +3,18 @@
 that goes away under it, and a session without XDG_RUNTIME_DIR or session bus,
 and leaves nothing behind.
 
-    /usr/bin/python3 tst_startup.py --program build/matematika
+    PYTHONPATH=tests /usr/bin/python3 tests/desktop/tst_startup.py --program build/matematika
 """
 
-import argparse
 import os
-import shutil
-import signal
 import subprocess
-import sys
 import tempfile
-import traceback
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from checks import Failure, check  # noqa: E402
-from road import TITLE  # noqa: E402
-from session import (SYSTEM_PATH, Session, descendants, limit_time,  # noqa: E402
-                     pass_sanitizer_options, shown_window, wait_until)
+from harness.checks import Failure, check
+from harness.road import TITLE
+from harness.runner import main
+from harness.session import (SYSTEM_PATH, Session, descendants, limit_time,
+                             pass_sanitizer_options, require_desktop, shown_window, wait_until)
 
 PATIENCE = 60
 NO_DESKTOP = ("для программы нужен графический рабочий стол", "The program needs a graphical desktop")
@@ -95,25 +89,21 @@ def spawn_program(session, program, env):
                          stderr=subprocess.PIPE)
 
 
-def without_desktop(program, root):
+def without_desktop(args):
     """Neither DISPLAY nor WAYLAND_DISPLAY: one line, not Qt's abort."""
-    place = Place(root)
-    process = subprocess.Popen([program], env=place.env(), cwd=place.home,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE)
-    check_one_line(*finished(process), NO_DESKTOP)
+    session = Session()
+    place = Place(session.root)
+    check_one_line(*finished(spawn_program(session, args.program, place.env())), NO_DESKTOP)
     place.check_empty()
 
 
-def display_without_server(program, root):
+def display_without_server(args):
     """DISPLAY names a socket no server listens on: one line naming it."""
-    place = Place(root)
+    session = Session()
+    place = Place(session.root)
     # A socket path, not a display number another session could take meanwhile.
-    display = os.path.join(root, "no-server") + ":0"
-    process = subprocess.Popen([program], env=place.env(DISPLAY=display), cwd=place.home,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE)
-    code, out, err = finished(process)
+    display = os.path.join(session.root, "no-server") + ":0"
+    code, out, err = finished(spawn_program(session, args.program, place.env(DISPLAY=display)))
     check_one_line(code, out, err, NO_DESKTOP + (display,))
     place.check_empty()
 
@@ -125,8 +115,7 @@ def close_with_keys(session, process):
     second Alt+F4 closes it), so the keys are sent again, as the pupil would
     press them again, until the program has ended."""
     def pressed_and_ended():
-        subprocess.run(["xdotool", "key", "alt+F4"], env=session.env, check=True,
-                       capture_output=True, timeout=PATIENCE)
+        session.run(["xdotool", "key", "alt+F4"], timeout=PATIENCE)
         try:
             process.wait(timeout=5)
         except subprocess.TimeoutExpired:
@@ -138,99 +127,75 @@ def close_with_keys(session, process):
         pass  # finished() reports it, with what the program wrote
 
 
-def without_buses(program, root, runtime):
+def without_buses(program, runtime):
     session = Session()
-    try:
-        session.start()
-        place = Place(session.root)
-        env = place.env(DISPLAY=session.display)
-        if runtime:
-            env["XDG_RUNTIME_DIR"] = place.runtime = tempfile.mkdtemp(prefix="run-",
-                                                                       dir=session.root)
-        before = set(children())
-        process = spawn_program(session, program, env)
-        window = program_window(session, process)
-        subprocess.run(["xdotool", "windowactivate", "--sync", window], env=session.env,
-                       check=True, capture_output=True, timeout=PATIENCE)
-        close_with_keys(session, process)
-        code, out, err = finished(process)
-        check(code == 0, f"exit code {code} after Alt+F4; the run wrote {err[-3000:]!r}")
-        check(out == "" and err == "", f"the run wrote {out!r} and {err!r}")
-        place.check_empty()
-        # What the program started and left is handed to this process, the
-        # session's subreaper, when the program ends.
-        left = [pid for pid in children() if pid not in before]
-        commands = []
-        for pid in left:
-            try:
-                with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
-                    commands.append(cmdline.read().replace(b"\0", b" ").decode().strip())
-            except OSError:
-                pass
-        check(not [command for command in commands if command],
-              f"the run left processes behind: {commands}")
-    finally:
-        session.close()
+    session.start()
+    place = Place(session.root)
+    env = place.env(DISPLAY=session.display)
+    if runtime:
+        env["XDG_RUNTIME_DIR"] = place.runtime = tempfile.mkdtemp(prefix="run-",
+                                                                   dir=session.root)
+    before = set(children())
+    process = spawn_program(session, program, env)
+    window = program_window(session, process)
+    session.run(["xdotool", "windowactivate", "--sync", window], timeout=PATIENCE)
+    close_with_keys(session, process)
+    code, out, err = finished(process)
+    check(code == 0, f"exit code {code} after Alt+F4; the run wrote {err[-3000:]!r}")
+    check(out == "" and err == "", f"the run wrote {out!r} and {err!r}")
+    place.check_empty()
+    # What the program started and left is handed to this process, the
+    # session's subreaper, when the program ends.
+    left = [pid for pid in children() if pid not in before]
+    commands = []
+    for pid in left:
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                commands.append(cmdline.read().replace(b"\0", b" ").decode().strip())
+        except OSError:
+            pass
+    check(not [command for command in commands if command],
+          f"the run left processes behind: {commands}")
 
 
-def no_runtime_directory(program, root):
+def no_runtime_directory(args):
     """No XDG_RUNTIME_DIR and no session bus: silent, and nothing left."""
-    without_buses(program, root, runtime=False)
+    without_buses(args.program, runtime=False)
 
 
-def no_session_bus(program, root):
+def no_session_bus(args):
     """A runtime directory without a bus, no bus address: nothing left."""
-    without_buses(program, root, runtime=True)
+    without_buses(args.program, runtime=True)
 
 
-def dying_server(program, root):
+def dying_server(args):
     """The X server ends under the window: one line at once, no core dump."""
     session = Session()
-    try:
-        session.start()
-        place = Place(session.root)
-        env = place.env(DISPLAY=session.display,
-                        DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"],
-                        XDG_RUNTIME_DIR=session.runtime)
-        process = spawn_program(session, program, env)
-        program_window(session, process)
-        server = session.processes[0]
-        check(os.path.basename(server.args[0]) == "Xvfb", f"the first process is {server.args}")
-        server.kill()
-        server.wait()
-        code, out, err = finished(process)
-        check(code >= 0, f"the program died of signal {-code}; it wrote {err!r}")
-        check_one_line(code, out, err, LOST)
-        place.check_empty()
-    finally:
-        session.close()
+    session.start()
+    place = Place(session.root)
+    env = place.env(DISPLAY=session.display,
+                    DBUS_SESSION_BUS_ADDRESS=session.env["DBUS_SESSION_BUS_ADDRESS"],
+                    XDG_RUNTIME_DIR=session.runtime)
+    process = spawn_program(session, args.program, env)
+    program_window(session, process)
+    server = session.processes[0]
+    check(os.path.basename(server.args[0]) == "Xvfb", f"the first process is {server.args}")
+    server.kill()
+    server.wait()
+    code, out, err = finished(process)
+    check(code >= 0, f"the program died of signal {-code}; it wrote {err!r}")
+    check_one_line(code, out, err, LOST)
+    place.check_empty()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    args = parser.parse_args()
-    program = os.path.abspath(args.program)
-
+def prepare(args):
+    require_desktop()
+    args.program = os.path.abspath(args.program)
     limit_time("the start-up test")
-
-    root = tempfile.mkdtemp(prefix="matematika-startup-")
-    failed = False
-    try:
-        for case in (without_desktop, display_without_server, no_runtime_directory,
-                     no_session_bus, dying_server):
-            try:
-                case(program, root)
-                print(f"PASS {case.__name__}")
-            except Exception:
-                failed = True
-                print(f"FAIL {case.__name__}: {case.__doc__}")
-                traceback.print_exc()
-    finally:
-        signal.alarm(0)
-        shutil.rmtree(root, ignore_errors=True)
-    return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main([without_desktop, display_without_server, no_runtime_directory, no_session_bus,
+          dying_server],
+         add_arguments=lambda parser: parser.add_argument("--program", required=True),
+         prepare=prepare)

@@ -3,31 +3,22 @@
 shows its window through X, framed by the window manager at a fixed size;
 without XWayland it shows it natively, or says in one line what it needs.
 
-    /usr/bin/python3 tst_wayland.py --program build/matematika
+    PYTHONPATH=tests /usr/bin/python3 tests/desktop/tst_wayland.py --program build/matematika
 """
 
-import argparse
 import glob
 import os
 import re
 import shutil
-import signal
 import subprocess
-import sys
 import threading
-import traceback
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from checks import Failure, check  # noqa: E402
-from road import TITLE  # noqa: E402
-from session import SKIP, Session, limit_time, shown_window, wait_until  # noqa: E402
+from harness.checks import Failure, check
+from harness.road import TITLE
+from harness.runner import Skip, main
+from harness.session import Session, limit_time, shown_window, wait_until
 
 PATIENCE = 60
-
-
-class CannotStart(RuntimeError):
-    pass
 
 
 def read(path):
@@ -52,8 +43,8 @@ class Weston:
 
         def ready():
             if self.process.poll() is not None:
-                raise CannotStart(f"weston ended at once ({self.process.returncode}): "
-                                  + read(self.log)[-2000:])
+                raise Skip(f"weston cannot start here: it ended at once "
+                           f"({self.process.returncode}): " + read(self.log)[-2000:])
             return os.path.exists(path)
         wait_until(ready, PATIENCE, f"weston's socket {path}", seen=lambda: read(self.log)[-500:])
         self.display = None
@@ -80,16 +71,17 @@ def output_of(process):
     return process.communicate()[1].decode(errors="replace")
 
 
-def through_xwayland(session, program):
+def through_xwayland(args):
     """DISPLAY and WAYLAND_DISPLAY both set, nothing chosen: X, silently."""
+    session = Session()
     weston = Weston(session, xwayland=True)
     env = weston.env()
-    process = session.spawn([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process = session.spawn([args.program], env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
     found = shown_window(env, process, TITLE, PATIENCE)
 
     def hints():
-        return subprocess.run(["xprop", "-id", found, "WM_NORMAL_HINTS"], env=env,
-                              capture_output=True, text=True, check=True).stdout
+        return session.run(["xprop", "-id", found, "WM_NORMAL_HINTS"], env=env).stdout
 
     def fixed():
         text = hints()
@@ -102,13 +94,14 @@ def through_xwayland(session, program):
     check(err == "", f"the program wrote {err!r}")
 
 
-def wayland_only(session, program):
+def wayland_only(args):
     """Only WAYLAND_DISPLAY: a native window of fixed size with the title, or,
     without Qt's Wayland plugin, one line saying a desktop is needed."""
+    session = Session()
     weston = Weston(session, xwayland=False)
     native = bool(glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"))
     print(f"Qt's Wayland plugin: {'present' if native else 'absent'}")
-    process = session.spawn([program], env=weston.env(WAYLAND_DEBUG="client"),
+    process = session.spawn([args.program], env=weston.env(WAYLAND_DEBUG="client"),
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if not native:
         out, err = process.communicate(timeout=PATIENCE)
@@ -153,39 +146,16 @@ def wayland_only(session, program):
         return False
     wait_until(asked, PATIENCE, "a titled window of one fixed size",
                seen=lambda: (titled(), last("set_min_size"), last("set_max_size")))
-    process.kill()
-    process.wait()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    args = parser.parse_args()
-    program = os.path.abspath(args.program)
+def prepare(args):
     if shutil.which("weston") is None:
-        print("SKIP: weston is not installed")
-        return SKIP
-
+        raise Skip("weston is not installed")
+    args.program = os.path.abspath(args.program)
     limit_time("the Wayland test")
-
-    failed = False
-    for case in (through_xwayland, wayland_only):
-        session = Session()
-        try:
-            case(session, program)
-            print(f"PASS {case.__name__}")
-        except CannotStart as error:
-            print(f"SKIP: weston cannot start here: {error}")
-            return SKIP
-        except Exception:
-            failed = True
-            print(f"FAIL {case.__name__}: {case.__doc__}")
-            traceback.print_exc()
-        finally:
-            session.close()
-    signal.alarm(0)
-    return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main([through_xwayland, wayland_only],
+         add_arguments=lambda parser: parser.add_argument("--program", required=True),
+         prepare=prepare)

@@ -5,8 +5,9 @@ the window shows, the order in which Tab visits the answer fields, and the
 keyboard the pupil types on.
 """
 
-import subprocess
 from decimal import Decimal
+
+from . import session
 
 # The main window's title.
 TITLE = "Математика для 5-6 классов"
@@ -42,8 +43,7 @@ class Keyboard:
         self.timeout = timeout
 
     def xdotool(self, *args):
-        return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
-                              text=True, timeout=self.timeout).stdout
+        return session.run(["xdotool", *args], self.env, timeout=self.timeout).stdout
 
     def keys(self, *names):
         for name in names:
