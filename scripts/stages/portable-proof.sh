@@ -83,11 +83,12 @@ purge_fonts() {
 }
 
 failures=0
+# Runs one of the Python tests in the root, with the harness they share.
 check() {
     local what=$1
     shift
     echo "== $what"
-    inside "$@" || {
+    inside env PYTHONPATH=/src/tests "$@" || {
         echo "FAIL on Debian $release: $what" >&2
         failures=$((failures + 1))
     }

@@ -25,6 +25,6 @@ ensure_locale ru_RU.UTF-8
     exit 1
 }
 as_caller rm -rf "$build/reference"
-as_caller /usr/bin/python3 "$project_root/tests/portable/pixels.py" \
+as_caller env PYTHONPATH="$project_root/tests" /usr/bin/python3 "$project_root/tests/portable/pixels.py" \
     --program "$project_root/build-werror/matematika" --write "$build/reference"
 echo "the reference is in $build/reference"
