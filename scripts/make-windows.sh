@@ -36,7 +36,7 @@ check_build_dir "$build" || exit 1
 # So are, for the tests, what the road under Wine expects: the answers, and
 # the backdrop as the program carries it, drawn by that same helper.
 host_targets=(prerender)
-[ "$testing" = ON ] && host_targets+=(answers road_backdrop)
+[ "$testing" = ON ] && host_targets+=(road_backdrop)
 as_caller cmake -S "$project_root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 as_caller cmake --build "$build/host" --target "${host_targets[@]}"
