@@ -34,10 +34,10 @@ check_build_dir "$build" || exit 1
 # The pictures are rendered here, by a build for this machine with Debian's
 # Qt and its SVG module, into build-windows/host/app/pictures, which the
 # cross build takes as they are.
-# So are, for the tests, what the road under Wine expects: the answers, and
+# So is, for the tests, what the road under Wine compares the screen with:
 # the backdrop as the program carries it, drawn by that same build.
 host_targets=(pictures)
-[ "$testing" = ON ] && host_targets+=(answers road_backdrop)
+[ "$testing" = ON ] && host_targets+=(road_backdrop)
 as_caller cmake -S "$project_root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 as_caller cmake --build "$build/host" --target "${host_targets[@]}"

@@ -3,15 +3,13 @@
 # The Windows build, checked here with Wine: cross-builds the program and the
 # test suites (scripts/make-windows.sh --tests), checks that the .exe is one
 # window program importing only Windows' own libraries and carrying its icon,
-# version and manifest, runs the suites with ctest under Wine, and drives one
-# pupil's road through the real .exe under Wine on its own X server, with
-# the prefix compared before and after.
+# version and manifest, and runs the suites with ctest under Wine. The road
+# through the real .exe is scripts/windows-uia-stage.sh, under Wine 10.
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/windows/setup.sh"
 
-install_packages wine wine64 xvfb xauth xdotool x11-xkb-utils xclip faketime tesseract-ocr \
-    python3-pil icoutils fonts-dejavu-core fonts-liberation2
+install_packages wine wine64 icoutils fonts-dejavu-core fonts-liberation2
 bash "$project_root/scripts/make-windows.sh" --tests
 
 build="$project_root/build-windows"
@@ -59,12 +57,6 @@ as_caller env WINEPREFIX="$WINEPREFIX" wine wineboot --init >/dev/null 2>&1
 (cd "$build" && as_caller env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
     ctest --output-on-failure --parallel "${MATEMATIKA_JOBS:-$(nproc)}") || fail "the test suites under Wine"
 as_caller env WINEPREFIX="$WINEPREFIX" wineserver --kill >/dev/null 2>&1 || true
-
-echo "== a pupil's road through matematika.exe under Wine"
-as_caller /usr/bin/python3 "$project_root/tests/windows/wine_road.py" --program "$exe" \
-    --answers "$build/host/tests/windows/answers" \
-    --backdrop "$build/host/tests/windows/road-backdrop" --work "$build/road" ||
-    fail "the road under Wine (screenshots in $build/road)"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures Windows check(s) failed" >&2
