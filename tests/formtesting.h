@@ -4,10 +4,10 @@
 // answers the modal boxes the window opens.
 #pragma once
 
-#include "label.h"
-#include "picture.h"
-#include "systemsettings.h"
-#include "unit1.h"
+#include "flow/systemsettings.h"
+#include "flow/unit1.h"
+#include "layout/label.h"
+#include "pictures/picture.h"
 #ifdef Q_OS_WIN
 #include "windows/regionalsettings.h"
 #endif
@@ -29,6 +29,10 @@
 
 namespace formtesting {
 
+// The window's own kinds of control, as the suites name them.
+using layout::Label;
+using pictures::Picture;
+
 inline std::uint32_t fixedSeed()
 {
     return 1766265600u;
@@ -49,9 +53,9 @@ inline void useLocale(QLocale::Language language, QWidget *window = nullptr)
 inline std::unique_ptr<TForm1> shownForm(QLocale::Language language = QLocale::Russian)
 {
     // What the program's start sets up around the window.
-    platform::registerFontSubstitutes();
+    flow::registerFontSubstitutes();
 #ifdef Q_OS_WIN
-    static const bool watching = (platform::watchRegionalSettings(), true);
+    static const bool watching = (startup::watchRegionalSettings(), true);
     Q_UNUSED(watching);
 #endif
     useLocale(language);
