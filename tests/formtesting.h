@@ -4,13 +4,10 @@
 // answers the modal boxes the window opens.
 #pragma once
 
-#include "flow/systemsettings.h"
 #include "flow/unit1.h"
 #include "layout/label.h"
 #include "pictures/picture.h"
-#ifdef Q_OS_WIN
-#include "windows/regionalsettings.h"
-#endif
+#include "startup/run.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,12 +49,9 @@ inline void useLocale(QLocale::Language language, QWidget *window = nullptr)
 // told, and shown; null if it never appeared.
 inline std::unique_ptr<TForm1> shownForm(QLocale::Language language = QLocale::Russian)
 {
-    // What the program's start sets up around the window.
-    flow::registerFontSubstitutes();
-#ifdef Q_OS_WIN
-    static const bool watching = (startup::watchRegionalSettings(), true);
-    Q_UNUSED(watching);
-#endif
+    // What the program's start sets up around the window, once.
+    static const bool prepared = (startup::prepareApplication(), true);
+    Q_UNUSED(prepared);
     useLocale(language);
     auto form = std::make_unique<TForm1>(&fixedSeed);
     form->show();

@@ -4,6 +4,7 @@
 #include "flow/systemsettings.h"
 #include "flow/unit1.h"
 #include "pictures/icon.h"
+#include "startup/run.h"
 
 #include <QIcon>
 #include <QImage>
@@ -94,7 +95,7 @@ void TestPlatform::iconAtTwiceTheDensity()
 
 void TestPlatform::taskBarName()
 {
-    flow::registerFontSubstitutes();
+    startup::prepareApplication();
     TForm1 form(&flow::calendarSeconds);
     QCOMPARE(form.windowTitle(), QStringLiteral("Математика для 5-6 классов"));
     QCOMPARE(form.windowIconText(), QStringLiteral("Математика 5-6кл.(v1.0)"));

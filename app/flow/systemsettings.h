@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the program asks of the system it runs on: the fonts' stand-ins, the regional
-// decimal separator and the clock.
+// What the window asks of the system it runs on: the regional decimal
+// separator and the clock.
 
 #include <QChar>
 
 #include <cstdint>
 
 namespace flow {
-
-void registerFontSubstitutes();
 
 // The first character of the regional decimal separator, "." when it is not
 // one character. QLocale() is the system locale, since the program never

@@ -227,7 +227,6 @@ void prepare()
 
 void started()
 {
-    startup::registerBundledFaces();
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
         xConnection = x11->connection();
     std::vector<HeldMessage> messages;

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
 #include <QResource>
 #include <QtGlobal>
@@ -41,7 +42,18 @@ void preferBundledFaces()
 #endif
 }
 
-void registerBundledFaces()
+void registerFontSubstitutes()
+{
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    // The layout's sans face on Windows (layout/form1.cpp), where even that is
+    // missing (Wine).
+    QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"),
+                              QStringLiteral("Liberation Sans"));
+}
+
+void registerCarriedFaces()
 {
     // Each is handed over where it lies in the program file, stored
     // uncompressed: read from a file, the faces would be copied at every

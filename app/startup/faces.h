@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The faces the window draws with. The layout names Windows faces, which
+// stand-ins replace where they are missing.
+//
 // The faces a build carries inside itself, for a system that may have other
 // versions of them or no fonts at all: the one-file Linux program carries
 // the Liberation faces the layout draws with and DejaVu Sans for what
@@ -15,7 +18,9 @@ namespace startup {
 // carried.
 void preferBundledFaces();
 
-// Registers every carried face with Qt; needs the application object.
-void registerBundledFaces();
+// Both need the application object.
+void registerFontSubstitutes();
+// Registers every carried face with Qt.
+void registerCarriedFaces();
 
 } // namespace startup

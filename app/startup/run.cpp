@@ -8,8 +8,8 @@
 #include "startup/run.h"
 
 #include "flow/runguarded.h"
-#include "flow/systemsettings.h"
 #include "flow/unit1.h"
+#include "startup/faces.h"
 
 #ifdef Q_OS_WIN
 #include "windows/regionalsettings.h"
@@ -32,14 +32,12 @@ int run(int argc, char *argv[], const std::function<void(QWidget &window)> &watc
     // start at another scale is given them all again.
     const std::vector<char *> arguments(argv, argv + argc + 1);
     QApplication application(argc, argv);
-#ifdef Q_OS_WIN
-    startup::watchRegionalSettings();
-#else
+#ifndef Q_OS_WIN
     started();
 #endif
+    prepareApplication();
     // Lets Wayland task bars match the window to its desktop entry.
     QApplication::setDesktopFileName(QStringLiteral("io.github.matematika56.matematika"));
-    flow::registerFontSubstitutes();
     flow::runGuarded(nullptr, [&watch, &arguments] {
         TForm1 Form1;
 #ifndef Q_OS_WIN
@@ -51,6 +49,15 @@ int run(int argc, char *argv[], const std::function<void(QWidget &window)> &watc
         QApplication::exec();
     });
     return 0;
+}
+
+void prepareApplication()
+{
+    registerFontSubstitutes();
+    registerCarriedFaces();
+#ifdef Q_OS_WIN
+    watchRegionalSettings();
+#endif
 }
 
 } // namespace startup

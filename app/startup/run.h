@@ -18,6 +18,11 @@ namespace startup {
 // `watch`, when given, sees the window before it is first shown.
 int run(int argc, char *argv[], const std::function<void(QWidget &window)> &watch = {});
 
+// Right after the application object, in the program, the window's suites and
+// the benchmarks alike: the faces' stand-ins, the carried faces and, on
+// Windows, the watch on the regional settings.
+void prepareApplication();
+
 // Before the application object: may end the program.
 void prepare();
 
