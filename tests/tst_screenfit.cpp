@@ -4,6 +4,7 @@
 // never below 1×. Each case starts this test again as the program, which may
 // start itself once more at the fitting scale, on a screen of its own.
 #include "flow/unit1.h"
+#include "startup/desktop.h"
 #include "startup/run.h"
 #include "startup/screenfit.h"
 

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "startup/run.h"
+// Every setting the program makes for itself on Linux, each with its reason,
+// before and right after the application object exists: a runtime directory
+// Qt need not create, no session bus of its own, one accessibility bridge, no
+// OpenGL, which window system to use, and the scale a start anew runs at; and
+// one plain line instead of Qt's abort when there is no desktop to show the
+// window on, or when it goes away.
+#include "startup/desktop.h"
 
 #include "startup/faces.h"
+#include "startup/screenfit.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -214,7 +221,7 @@ void startAgainAtScale(double factor, char *const *argv)
     execv("/proc/self/exe", argv);
 }
 
-void prepare()
+void prepareDesktop()
 {
     provideRuntimeDirectory();
     avoidStartingABus();
@@ -225,7 +232,7 @@ void prepare()
     passOn = qInstallMessageHandler(handleMessage);
 }
 
-void started()
+void desktopStarted()
 {
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
         xConnection = x11->connection();

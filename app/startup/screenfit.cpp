@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup/screenfit.h"
 
-#include "startup/run.h"
+#include "startup/desktop.h"
 
 #include <QGuiApplication>
 #include <QScreen>

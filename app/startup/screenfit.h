@@ -27,9 +27,9 @@ constexpr QMargins frameAllowance{4, 36, 4, 4};
 // 1 when none does. A desktop scale of 1 or less is kept as it is.
 double fittingScale(double desktopScale, QSize window, QSize availableDevicePixels);
 
-// Before the window is first shown: returns when it fits its screen at the
-// scale it runs at, or when that scale is the least allowed; otherwise starts
-// the program again with the same arguments at the scale that fits.
-void fitScreen(QWidget *window, char *const *argv);
+// Starts the program anew with the same arguments under Qt's global scale
+// factor `factor`, before its window is ever shown; returns only where it
+// cannot.
+void startAgainAtScale(double factor, char *const *argv);
 
 } // namespace startup

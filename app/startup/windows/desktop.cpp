@@ -1,4 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What Windows needs settled around the program: only the announcement of
+// changed regional settings. Windows always has a desktop, moves a window
+// between monitors of their own scales itself and creates nothing at start
+// that would outlive the run.
+//
 // Windows announces a change of the regional settings to every top-level
 // window as WM_SETTINGCHANGE for "intl", and Qt turns none of it into a
 // LocaleChange; Qt's Windows build does not even pass an application-wide
@@ -6,7 +11,7 @@
 // so the window re-reads its decimal separator as it does on Linux. The
 // announcement is the MSG "windows_generic_MSG" of WM_SETTINGCHANGE whose
 // lParam names the section "intl".
-#include "regionalsettings.h"
+#include "startup/desktop.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -66,7 +71,11 @@ protected:
 
 } // namespace
 
-void startup::watchRegionalSettings()
+namespace startup {
+
+void prepareDesktop() {}
+
+void desktopStarted()
 {
     static SettingsAnnouncement announcement;
     QCoreApplication::instance()->installNativeEventFilter(&announcement);
@@ -74,4 +83,8 @@ void startup::watchRegionalSettings()
         new LocaleChangeRelay(QCoreApplication::instance()));
 }
 
-#include "regionalsettings.moc"
+void fitScreen(QWidget *, char *const *) {}
+
+} // namespace startup
+
+#include "desktop.moc"
