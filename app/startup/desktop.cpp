@@ -228,7 +228,7 @@ void prepareDesktop()
     keepOneAccessibilityBridge();
     keepOffOpenGL();
     chooseWindowSystem();
-    startup::preferBundledFaces();
+    startup::preferOwnFaces();
     passOn = qInstallMessageHandler(handleMessage);
 }
 

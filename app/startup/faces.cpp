@@ -8,39 +8,7 @@
 #include <QResource>
 #include <QtGlobal>
 
-#ifdef MATEMATIKA_CARRIES_FACES
-#include <fontconfig/fontconfig.h>
-#endif
-
 namespace startup {
-
-void preferBundledFaces()
-{
-#ifdef MATEMATIKA_CARRIES_FACES
-    const QResource list(QStringLiteral(":/faces/families"));
-    if (!list.isValid())
-        return;
-    QByteArray rules = "<?xml version=\"1.0\"?>\n<fontconfig><selectfont><rejectfont>\n";
-    for (const QByteArray &family : list.uncompressedData().split('\n')) {
-        if (!family.trimmed().isEmpty())
-            rules += "<pattern><patelt name=\"family\"><string>" +
-                     QString::fromUtf8(family.trimmed()).toHtmlEscaped().toUtf8() +
-                     "</string></patelt></pattern>\n";
-    }
-    rules += "</rejectfont></selectfont></fontconfig>\n";
-    // The system's configuration with these rules added, made the current
-    // one before Qt asks for it: Qt then finds it loaded and takes it. It
-    // lives as long as the process.
-    FcConfig *config = FcInitLoadConfig();
-    if (!config)
-        return;
-    if (!FcConfigParseAndLoadFromMemory(
-            config, reinterpret_cast<const FcChar8 *>(rules.constData()), FcTrue) ||
-        !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
-        qWarning("The system's faces of the carried families stay in use");
-    }
-#endif
-}
 
 void registerFontSubstitutes()
 {

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The faces the window draws with. The layout names Windows faces, which
-// stand-ins replace where they are missing.
-//
-// The faces a build carries inside itself, for a system that may have other
-// versions of them or no fonts at all: the one-file Linux program carries
-// the Liberation faces the layout draws with and DejaVu Sans for what
-// Liberation lacks. Other builds carry none and take the system's.
+// The faces the window draws with: the Liberation faces in place of the
+// Windows ones the layout names, and DejaVu Sans for the characters
+// Liberation lacks. The Debian package depends on fonts-liberation2 and
+// fonts-dejavu-core; the one-file Linux program carries these faces inside
+// itself, for a system that may have other versions of them or no fonts at
+// all; the Windows program carries none and takes the system's.
 
 namespace startup {
 
-// Hides the system's own faces of the carried families from fontconfig, so
-// that the carried ones are drawn: Qt draws a family's face from whichever
-// maker it met first, and the system's are met first. Before the
-// application object; nothing is written to disk. Only where faces are
-// carried.
-void preferBundledFaces();
+// Hides every other face of these families from fontconfig, where a system
+// has other versions of them beside the package's (fonts-liberation beside
+// fonts-liberation2) or beside the carried ones: Qt draws a family's face
+// from whichever maker it met first, and may meet the other first. Linux
+// alone (fontconfig.cpp), before the application object; nothing is written
+// to disk. A system without the package's folders keeps its own faces.
+void preferOwnFaces();
 
 // Both need the application object.
 void registerFontSubstitutes();

@@ -10,15 +10,10 @@ if(NOT faces)
     message(FATAL_ERROR "MATEMATIKA_FACES names no folder of faces")
 endif()
 qt_add_resources(matematika faces PREFIX /faces BASE ${MATEMATIKA_FACES}
-    FILES ${faces} ${MATEMATIKA_FACES}/families
+    FILES ${faces}
         ${MATEMATIKA_FACES}/LICENSE.Liberation ${MATEMATIKA_FACES}/LICENSE.DejaVu
     # Read where they lie (faces.cpp), so never compressed.
     OPTIONS --no-compress)
 qt_import_plugins(matematika
     INCLUDE Qt6::QComposePlatformInputContextPlugin Qt6::QIbusPlatformInputContextPlugin)
 target_link_options(matematika PRIVATE -static-libstdc++ -static-libgcc)
-# fontconfig, which the file takes from the system, is told to hide the
-# system's faces of the carried families.
-pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-target_link_libraries(startup PRIVATE PkgConfig::FONTCONFIG)
-target_compile_definitions(startup PRIVATE MATEMATIKA_CARRIES_FACES)
