@@ -228,7 +228,7 @@ void prepareDesktop()
     keepOneAccessibilityBridge();
     keepOffOpenGL();
     chooseWindowSystem();
-    startup::preferOwnFaces();
+    preferOwnFaces();
     passOn = qInstallMessageHandler(handleMessage);
 }
 

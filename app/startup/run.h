@@ -14,8 +14,9 @@ namespace startup {
 int run(int argc, char *argv[], const std::function<void(QWidget &window)> &watch = {});
 
 // Right after the application object, in the program, the window's suites and
-// the benchmarks alike: the faces' stand-ins, the carried faces and, on
-// Windows, the watch on the regional settings (desktopStarted).
+// the benchmarks alike: the faces' stand-ins, the carried faces and what the
+// desktop settles once the application object exists (desktopStarted; on
+// Windows the watch on the regional settings).
 void prepareApplication();
 
 } // namespace startup
