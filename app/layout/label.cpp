@@ -12,6 +12,13 @@
 #include <cmath>
 
 namespace layout {
+namespace {
+
+// One line as QPainter draws it: line breaks and tabs as spaces, which
+// count, trailing ones too.
+constexpr int lineFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+
+} // namespace
 
 Label::Label(QWidget *parent) : QWidget(parent) {}
 
@@ -112,41 +119,18 @@ void Label::fitToText()
             runs.back().text += QString::fromUcs4(&c, 1);
         }
     }
-    shape();
+    if (runs.empty()) {
+        // An empty label measures one space, so it stays findable.
+        const QString measured = shown.isEmpty() ? QStringLiteral(" ") : shown;
+        textWidth = fontMetrics().boundingRect(QRect(), lineFlags, measured).width();
+    } else {
+        qreal width = 0;
+        for (const Run &run : runs)
+            width += QFontMetricsF(run.font).horizontalAdvance(run.text);
+        textWidth = qCeil(width);
+    }
     shiftRatio = 0;
     resize(sizeHint());
-}
-
-void Label::shape()
-{
-    shaped.clearLayout();
-    if (!runs.empty()) {
-        shaped.setText(QString());
-        return;
-    }
-    // As QPainter lays out one line of text: line breaks and tabs drawn as
-    // spaces, which count, trailing ones too. An empty label measures one
-    // space, so it stays findable.
-    QString line = shown.isEmpty() ? QStringLiteral(" ") : shown;
-    for (QChar &c : line) {
-        if (c == u'\r' || c == u'\n' || c == u'\t')
-            c = u' ';
-    }
-    shaped.setText(line);
-    shaped.setFont(font());
-    QTextOption option(Qt::AlignLeft);
-    option.setTextDirection(Qt::LeftToRight);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    shaped.setTextOption(option);
-    shaped.setCacheEnabled(false);
-    shaped.beginLayout();
-    // As wide as QPainter makes a line that is not to wrap.
-    constexpr qreal unbounded = 0x01000000;
-    QTextLine first = shaped.createLine();
-    first.setLineWidth(unbounded);
-    first.setPosition(QPointF(0, 0));
-    shaped.endLayout();
-    shapedWidth = qCeil(first.naturalTextWidth());
 }
 
 void Label::changeEvent(QEvent *event)
@@ -160,14 +144,7 @@ void Label::changeEvent(QEvent *event)
 
 QSize Label::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    if (!runs.empty()) {
-        qreal width = 0;
-        for (const Run &run : runs)
-            width += QFontMetricsF(run.font).horizontalAdvance(run.text);
-        return {qCeil(width), metrics.height()};
-    }
-    return {shapedWidth, metrics.height()};
+    return {textWidth, fontMetrics().height()};
 }
 
 void Label::paintEvent(QPaintEvent *)
@@ -191,8 +168,7 @@ void Label::paintEvent(QPaintEvent *)
         }
         return;
     }
-    if (!shown.isEmpty())
-        shaped.draw(&painter, QPointF(0, down));
+    painter.drawText(QRectF(rect()).translated(0, down), lineFlags, shown);
 }
 
 } // namespace layout

@@ -3,7 +3,6 @@
 
 #include <QFont>
 #include <QString>
-#include <QTextLayout>
 #include <QWidget>
 
 #include <optional>
@@ -46,15 +45,9 @@ private:
     // How far the text is drawn below its usual place, at a pixel ratio.
     qreal shiftFor(qreal devicePixelRatio);
 
-    // Lays the text out in the label's font: its width is the label's, and
-    // painting draws that same line. The shaped glyphs are not kept between
-    // paints: eighty labels would hold them for the rare repaint.
-    void shape();
-
     QString shown;
     bool hasText = false;
-    QTextLayout shaped;
-    int shapedWidth = 0;
+    int textWidth = 0;
     // The window's faces cover its usual texts, so their fonts skip the
     // search for fallback faces; a text with characters they lack is drawn
     // in runs, each in a font that has its characters.
