@@ -4,9 +4,9 @@
 // milliseconds of the handler alone, and of the handler with the repaint that
 // shows its result. Arguments: the text length in characters, the windows.
 #include "firstframe.h"
+#include "flow/unit1.h"
 #include "formtesting.h"
-#include "systemsettings.h"
-#include "unit1.h"
+#include "startup/run.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     const int windows = std::atoi(argv[2]);
 
     QApplication application(argc, argv);
-    platform::registerFontSubstitutes();
+    startup::prepareApplication();
 
     // Digits and separators, as a pupil's answers would be, only longer.
     const QString pattern = QStringLiteral("1,12 ");

@@ -12,10 +12,10 @@
 // it), and optionally a length bound to give the field in place of its own,
 // to weigh other bounds.
 #include "firstframe.h"
+#include "flow/unit1.h"
 #include "formtesting.h"
 #include "measuring.h"
-#include "systemsettings.h"
-#include "unit1.h"
+#include "startup/run.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     const bool external = std::string_view(argv[3]) == "external";
 
     QApplication application(argc, argv);
-    platform::registerFontSubstitutes();
+    startup::prepareApplication();
     // Fast blinks, so that a few seconds show what a blink costs.
     constexpr int flashMs = 40;
     constexpr int defaultFlashMs = 1000;

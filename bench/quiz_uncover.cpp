@@ -2,7 +2,7 @@
 // The program's own start-up, then Enter on «Вперед!!!» once the window has
 // shown its first frame and settled, ending on the
 // test page's first painted frame.
-#include "startup.h"
+#include "startup/run.h"
 #include "uncover.h"
 
 #include <QGroupBox>

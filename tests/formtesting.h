@@ -4,13 +4,10 @@
 // answers the modal boxes the window opens.
 #pragma once
 
-#include "label.h"
-#include "picture.h"
-#include "systemsettings.h"
-#include "unit1.h"
-#ifdef Q_OS_WIN
-#include "windows/regionalsettings.h"
-#endif
+#include "flow/unit1.h"
+#include "layout/label.h"
+#include "pictures/picture.h"
+#include "startup/run.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +25,10 @@
 #include <memory>
 
 namespace formtesting {
+
+// The window's own kinds of control, as the suites name them.
+using layout::Label;
+using pictures::Picture;
 
 inline std::uint32_t fixedSeed()
 {
@@ -48,12 +49,9 @@ inline void useLocale(QLocale::Language language, QWidget *window = nullptr)
 // told, and shown; null if it never appeared.
 inline std::unique_ptr<TForm1> shownForm(QLocale::Language language = QLocale::Russian)
 {
-    // What the program's start sets up around the window.
-    platform::registerFontSubstitutes();
-#ifdef Q_OS_WIN
-    static const bool watching = (platform::watchRegionalSettings(), true);
-    Q_UNUSED(watching);
-#endif
+    // What the program's start sets up around the window, once.
+    static const bool prepared = (startup::prepareApplication(), true);
+    Q_UNUSED(prepared);
     useLocale(language);
     auto form = std::make_unique<TForm1>(&fixedSeed);
     form->show();

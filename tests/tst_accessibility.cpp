@@ -3,7 +3,7 @@
 // Qt's bridges carry. Qt sends its accessibility events only to a screen
 // reader, never offscreen: what the announcer hands on is counted instead,
 // and the desktop and Windows stages hear what reaches the readers.
-#include "accessibility.h"
+#include "flow/accessibility.h"
 #include "formtesting.h"
 
 #include <QAccessible>
@@ -47,9 +47,9 @@ private:
 void TestAccessibility::initForm()
 {
     spoken.clear();
-    auto *announcer = form->findChild<accessibility::Announcer *>();
+    auto *announcer = form->findChild<flow::Announcer *>();
     QVERIFY(announcer);
-    connect(announcer, &accessibility::Announcer::announced, this,
+    connect(announcer, &flow::Announcer::announced, this,
             [this](const QString &text) { spoken << text; });
 }
 
@@ -93,7 +93,7 @@ void TestAccessibility::resultSpokenAtTheCheck()
     QCOMPARE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(form.get(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), ui.Button3);
-    auto *announcer = form->findChild<accessibility::Announcer *>();
+    auto *announcer = form->findChild<flow::Announcer *>();
     QVERIFY(announcer);
     QVERIFY(announcer->size().isEmpty());
     QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);

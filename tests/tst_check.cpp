@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "flow/systemsettings.h"
 #include "formtesting.h"
-#include "layout.h"
-#include "systemsettings.h"
+#include "layout/form1.h"
 
 using namespace formtesting;
 
@@ -224,7 +224,7 @@ void TestCheck::hostileText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("longer than a field holds")
-        << QStringLiteral("Вася 5,5 ").repeated(Ui::maximumFieldLength / 9 + 1);
+        << QStringLiteral("Вася 5,5 ").repeated(layout::maximumFieldLength / 9 + 1);
     QTest::newRow("control characters") << QStringLiteral("\t\x01\x1b[2J\x7f");
     QTest::newRow("emoji") << QStringLiteral("😀👩‍👩‍👧🇷🇺");
     QTest::newRow("right-to-left") << QStringLiteral("שלום عالم 5,5");
@@ -243,7 +243,7 @@ void TestCheck::hostileText()
     const QPoint corner = ui.Label13->pos();
     // Every field keeps the text as it came, or its beginning where it is
     // longer than a field holds.
-    const QString kept = text.left(Ui::maximumFieldLength);
+    const QString kept = text.left(layout::maximumFieldLength);
     QCOMPARE(ui.Edit1->text(), kept);
     for (const Controls::Row &row : ui.rows)
         QCOMPARE(row.answer->text(), kept);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "boxes.h"
+#include "flow/boxes.h"
+#include "flow/systemsettings.h"
 #include "formtesting.h"
-#include "systemsettings.h"
 
 #include <QAccessible>
 #include <QDeadlineTimer>
@@ -275,9 +275,9 @@ void TestCommands::boxesWithIcons()
         return true;
     });
     if (warning)
-        platform::showWarningBox(form.get(), QStringLiteral("Программа будет закрыта"));
+        flow::showWarningBox(form.get(), QStringLiteral("Программа будет закрыта"));
     else
-        platform::showErrorBox(form.get(), QStringLiteral("Ошибка"));
+        flow::showErrorBox(form.get(), QStringLiteral("Ошибка"));
     QCOMPARE(watcher.seen.size(), std::size_t(1));
     QCOMPARE(watcher.seen.front().icon, warning ? QMessageBox::Warning : QMessageBox::Critical);
     QVERIFY(seen.iconShown);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "examples.h"
+#include "flow/runguarded.h"
+#include "flow/systemsettings.h"
 #include "formtesting.h"
+#include "layout/panels.h"
+#include "layout/title.h"
 #include "numbertext.h"
-#include "panels.h"
-#include "runguarded.h"
-#include "systemsettings.h"
-#include "titleandicon.h"
 
 #include <QAccessible>
 #include <QFontDatabase>
@@ -55,7 +55,7 @@ void TestForm::window()
     QCOMPARE(form->metaObject()->className(), "TForm1");
     QCOMPARE(form->findChildren<Picture *>().size(), 3);
     QCOMPARE(form->findChildren<Label *>().size(), 77);
-    QCOMPARE(form->findChildren<Page *>().size(), 2);
+    QCOMPARE(form->findChildren<layout::Page *>().size(), 2);
     QCOMPARE(form->windowTitle(), QStringLiteral("Математика для 5-6 классов"));
     QCOMPARE(form->centralWidget()->size(), QSize(712, 499));
     QCOMPARE(form->centralWidget()->y(), form->menuBar()->height());
@@ -592,7 +592,7 @@ void TestForm::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(platform::errorBoxText(message), shown);
+    QCOMPARE(flow::errorBoxText(message), shown);
 }
 
 void TestForm::escapingErrorShowsTheBoxAndKeepsChanges()
@@ -601,13 +601,13 @@ void TestForm::escapingErrorShowsTheBoxAndKeepsChanges()
     // one of them runs through is handed one that does, half-way.
     ui.Button2->click();
     BoxWatcher watcher(Qt::Key_Return);
-    platform::runGuarded(form.get(), [this] {
+    flow::runGuarded(form.get(), [this] {
         ui.Label13->setText(QStringLiteral("до ошибки"));
         throw std::runtime_error("Invalid variant type conversion");
     });
     QCOMPARE(watcher.seen.size(), std::size_t(1));
     const SeenBox &box = watcher.seen.front();
-    QCOMPARE(box.title, platform::applicationTitle);
+    QCOMPARE(box.title, layout::applicationTitle);
     QCOMPARE(box.text, QStringLiteral("Invalid variant type conversion."));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, 1);

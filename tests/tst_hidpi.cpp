@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a display of twice the density (run with QT_SCALE_FACTOR=2):
 // everything twice as large, texts where they belong, pictures sharp.
+#include "flow/unit1.h"
 #include "formtesting.h"
-#include "label.h"
-#include "picture.h"
-#include "unit1.h"
+#include "layout/label.h"
+#include "pictures/picture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -144,7 +144,7 @@ void TestHiDpi::labelsKeepTheirLogicalPlaces()
     QFETCH(QString, name);
     QFETCH(QPoint, topLeft);
     QFETCH(int, maxHeight);
-    auto *label = form->findChild<Label *>(name);
+    auto *label = form->findChild<layout::Label *>(name);
     QVERIFY(label);
     QCOMPARE(label->pos(), topLeft);
     // Still one line high: a text laid out in device pixels would be twice.
@@ -169,7 +169,7 @@ void TestHiDpi::picturesAreRenderedAtTheDensity()
     QFETCH(QString, name);
     QFETCH(QSize, shown);
     QFETCH(QSize, rendered);
-    auto *picture = form->findChild<Picture *>(name);
+    auto *picture = form->findChild<pictures::Picture *>(name);
     QVERIFY(picture);
     QCOMPARE(picture->shownExtent(), shown);
     const QImage image = picture->renderedImage();
@@ -215,8 +215,8 @@ void TestHiDpi::picturesAreRenderedOnce()
 {
     // At twice the density one backdrop pixmap is larger than Qt's default
     // pixmap cache; the pictures must still not be drawn anew on each paint.
-    auto *welcome = form->findChild<Picture *>(QStringLiteral("Image2"));
-    auto *test = form->findChild<Picture *>(QStringLiteral("Image3"));
+    auto *welcome = form->findChild<pictures::Picture *>(QStringLiteral("Image2"));
+    auto *test = form->findChild<pictures::Picture *>(QStringLiteral("Image3"));
     QVERIFY(welcome && test);
     form->repaint();
     const int first = welcome->renderings();

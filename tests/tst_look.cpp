@@ -3,9 +3,9 @@
 // program: each button's text reads against its own face, each edit field
 // shows its frame on the white page, measured in what is painted, while the
 // menu bar keeps following the desktop.
+#include "flow/unit1.h"
 #include "formtesting.h"
-#include "pagelook.h"
-#include "unit1.h"
+#include "layout/look.h"
 
 #include <QApplication>
 #include <QImage>
@@ -211,7 +211,7 @@ void TestLook::layoutPaletteIsTheDefaultOne()
 {
     // Without a desktop the pages look as they always have: the layout's
     // palette is Qt's own default, role for role.
-    const QPalette layout = Ui::layoutPalette();
+    const QPalette layout = layout::palette();
     for (int group = 0; group < QPalette::NColorGroups; ++group) {
         for (int role = 0; role < QPalette::NColorRoles; ++role) {
             const auto g = QPalette::ColorGroup(group);

@@ -3,8 +3,8 @@
 // scale it rendered, they must be the very pixels of the SVG drawing drawn
 // at that ratio onto what lies under the picture, as far as the layout shows
 // it; at any other ratio the window's stand-in stays close to the drawing.
-#include "picture.h"
-#include "unit1.h"
+#include "flow/unit1.h"
+#include "pictures/picture.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -44,7 +44,7 @@ QImage drawn(const Drawing &drawing, qreal ratio)
 // The picture's parts as the window draws them onto the underlay.
 QImage shown(const Drawing &drawing, qreal ratio)
 {
-    PictureSource source{QString::fromLatin1(drawing.picture)};
+    pictures::Source source{QString::fromLatin1(drawing.picture)};
     return source.composedAt(ratio, drawing.underlay);
 }
 
@@ -105,8 +105,8 @@ void TestPictures::samePixelsAsTheDrawing()
     QCOMPARE(built.size(), expected.size());
     QCOMPARE(built.devicePixelRatio(), ratio);
     // An opaque picture is copied onto the page, not blended.
-    PictureSource source{QString::fromLatin1(drawing->picture)};
-    for (const PictureSource::Part &part : source.partsAt(ratio))
+    pictures::Source source{QString::fromLatin1(drawing->picture)};
+    for (const pictures::Source::Part &part : source.partsAt(ratio))
         QCOMPARE(part.pixmap.hasAlphaChannel(), drawing->underlay.alpha() != 255);
     for (int y = 0; y < expected.height(); ++y) {
         for (int x = 0; x < expected.width(); ++x) {
@@ -129,7 +129,7 @@ void TestPictures::coversWhatTheLayoutShows()
     const std::pair<const char *, const Drawing *> pictures[] = {
         {"Image2", &backdrop}, {"Image3", &backdrop}, {"Image1", &card}};
     for (const auto &[name, drawing] : pictures) {
-        const auto *picture = form.findChild<Picture *>(QLatin1String(name));
+        const auto *picture = form.findChild<pictures::Picture *>(QLatin1String(name));
         QVERIFY(picture);
         const QSize natural = QSvgRenderer(QString::fromLatin1(drawing->svg)).defaultSize();
         const QSize needed = picture->shownExtent().boundedTo(natural);

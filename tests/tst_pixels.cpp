@@ -2,9 +2,9 @@
 // The test page as it is painted, measured in its pixels: where the signs
 // stand against the digits, that every character is drawn, how the panels
 // look. Run once at the usual density and once with QT_SCALE_FACTOR=2.
+#include "flow/unit1.h"
 #include "formtesting.h"
-#include "label.h"
-#include "unit1.h"
+#include "layout/label.h"
 
 #include <QGroupBox>
 #include <QImage>

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program hands to the desktop besides its window's contents: the
 // icon a task bar shows and the names it shows it under.
-#include "systemsettings.h"
-#include "titleandicon.h"
-#include "unit1.h"
+#include "flow/systemsettings.h"
+#include "flow/unit1.h"
+#include "pictures/icon.h"
+#include "startup/run.h"
 
 #include <QIcon>
 #include <QImage>
@@ -58,7 +59,7 @@ void TestPlatform::icon_data()
 void TestPlatform::icon()
 {
     QFETCH(int, side);
-    const QImage first = iconImage(platform::programIcon(), side);
+    const QImage first = iconImage(pictures::programIcon(), side);
     QCOMPARE(first.size(), QSize(side, side));
     // The badge is round: nothing at the corners.
     for (const QPoint corner :
@@ -72,7 +73,7 @@ void TestPlatform::icon()
         QPixmap litter(side, side);
         litter.fill(Qt::magenta);
     }
-    const QImage second = iconImage(platform::programIcon(), side);
+    const QImage second = iconImage(pictures::programIcon(), side);
     QCOMPARE(second, first);
 
     const QImage drawn = svgIcon(side);
@@ -84,22 +85,22 @@ void TestPlatform::iconAtTwiceTheDensity()
 {
     // A task bar on a dense screen asks for twice the pixels, which must be
     // drawn at that size, not scaled up from the small one.
-    const QPixmap pixmap = platform::programIcon().pixmap(QSize(24, 24), 2.0);
+    const QPixmap pixmap = pictures::programIcon().pixmap(QSize(24, 24), 2.0);
     QCOMPARE(pixmap.size(), QSize(48, 48));
     QCOMPARE(pixmap.devicePixelRatio(), 2.0);
     QImage drawn = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     drawn.setDevicePixelRatio(1);
-    QCOMPARE(drawn, iconImage(platform::programIcon(), 48));
+    QCOMPARE(drawn, iconImage(pictures::programIcon(), 48));
 }
 
 void TestPlatform::taskBarName()
 {
-    platform::registerFontSubstitutes();
-    TForm1 form(&platform::calendarSeconds);
+    startup::prepareApplication();
+    TForm1 form(&flow::calendarSeconds);
     QCOMPARE(form.windowTitle(), QStringLiteral("Математика для 5-6 классов"));
     QCOMPARE(form.windowIconText(), QStringLiteral("Математика 5-6кл.(v1.0)"));
     QVERIFY(!form.windowIcon().isNull());
-    QCOMPARE(iconImage(form.windowIcon(), 32), iconImage(platform::programIcon(), 32));
+    QCOMPARE(iconImage(form.windowIcon(), 32), iconImage(pictures::programIcon(), 32));
 }
 
 QTEST_MAIN(TestPlatform)

@@ -3,9 +3,10 @@
 // at the largest scale that lets its frame lie on the screen's free area, and
 // never below 1×. Each case starts this test again as the program, which may
 // start itself once more at the fitting scale, on a screen of its own.
-#include "screenfit.h"
-#include "systemsettings.h"
-#include "unit1.h"
+#include "flow/unit1.h"
+#include "startup/desktop.h"
+#include "startup/run.h"
+#include "startup/screenfit.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -25,7 +26,7 @@ int showWindow(int argc, char **argv)
 {
     const std::vector<char *> arguments(argv, argv + argc + 1);
     QApplication application(argc, argv);
-    platform::registerFontSubstitutes();
+    startup::prepareApplication();
     TForm1 form;
     startup::fitScreen(&form, arguments.data());
     form.show();

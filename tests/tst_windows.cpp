@@ -2,8 +2,8 @@
 // Windows alone: the system's announcement of changed regional settings
 // reaches the window, which re-reads its decimal separator; announcements of
 // other settings do not.
+#include "flow/unit1.h"
 #include "formtesting.h"
-#include "unit1.h"
 
 #include <QAbstractEventDispatcher>
 #include <QTest>

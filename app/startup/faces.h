@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The faces the window draws with: the Liberation faces in place of the
+// Windows ones the layout names, and DejaVu Sans for the characters
+// Liberation lacks. The Debian package depends on fonts-liberation2 and
+// fonts-dejavu-core; the one-file Linux program carries these faces inside
+// itself, for a system that may have other versions of them or no fonts at
+// all; the Windows program carries none and takes the system's.
+
+namespace startup {
+
+// Hides every other face of these families from fontconfig, where a system
+// has other versions of them beside the package's (fonts-liberation beside
+// fonts-liberation2) or beside the carried ones: Qt draws a family's face
+// from whichever maker it met first, and may meet the other first. Linux
+// alone (fontconfig.cpp), before the application object; nothing is written
+// to disk. A system without the package's folders keeps its own faces.
+void preferOwnFaces();
+
+// Both need the application object.
+void registerFontSubstitutes();
+// Registers every carried face with Qt.
+void registerCarriedFaces();
+
+} // namespace startup
