@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the program for any x86_64 Linux desktop with glibc 2.31 or newer as
+# Builds the program for any x86_64 Linux desktop with glibc 2.28 or newer as
 # one file, build-portable/matematika-<version>-linux-x86_64: built in a
 # minimal Debian 11 root against a static Qt (scripts/portable/toolchain.sh),
 # with the C++ runtime, the X extension libraries, xkbcommon and the faces
