@@ -23,7 +23,7 @@ build=/src/matematika/build-portable
 # glibc-2.28.c, which says why: that file is the one list of them.
 older_glibc=/src/matematika/scripts/portable/glibc-2.28.c
 mkdir -p "$build"
-gcc -std=c11 -O2 -Wall -Wextra -Werror -c "$older_glibc" -o "$build/glibc-2.28.o"
+gcc -std=gnu11 -O2 -Wall -Wextra -Werror -c "$older_glibc" -o "$build/glibc-2.28.o"
 wraps="$(grep -o '__wrap_[a-z_0-9]*' "$older_glibc" | sed 's/^__wrap_/-Wl,--wrap=/' | sort -u | tr '\n' ' ')"
 cmake -S /src/matematika -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix/qt;$prefix/xkbcommon" -DMATEMATIKA_PORTABLE=ON \
