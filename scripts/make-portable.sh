@@ -111,4 +111,18 @@ for licence in "$build"/faces/LICENSE.*; do
     install -m 644 -o "$(caller_name)" "$licence" "$build/"
 done
 bash "$project_root/scripts/portable/check-file.sh" "$file"
+
+# The packages' library dependencies, computed from the file by
+# dpkg-shlibdeps here, in the oldest Debian they are for, whose symbols files
+# give the oldest versions that serve. libX11-xcb has no symbols file, only
+# the version of the build (above Astra SE 1.7's and Ubuntu 20.04's); the
+# file calls nothing of it but XGetXCBConnection, there since libX11 1.2, so
+# any version does.
+mkdir -p "$root/tmp/shlibdeps/debian"
+printf 'Source: matematika\n\nPackage: matematika\nArchitecture: amd64\n' \
+    >"$root/tmp/shlibdeps/debian/control"
+echo "libX11-xcb 1 libx11-xcb1" >"$root/tmp/shlibdeps/debian/shlibs.local"
+depends="$(inside sh -c 'cd /tmp/shlibdeps && dpkg-shlibdeps -O /src/matematika/build-portable/matematika' |
+    sed -n 's/^shlibs:Depends=//p')"
+bash "$project_root/scripts/portable/make-packages.sh" "$file" "$depends"
 echo "$file"
