@@ -122,7 +122,9 @@ mkdir -p "$root/tmp/shlibdeps/debian"
 printf 'Source: matematika\n\nPackage: matematika\nArchitecture: amd64\n' \
     >"$root/tmp/shlibdeps/debian/control"
 echo "libX11-xcb 1 libx11-xcb1" >"$root/tmp/shlibdeps/debian/shlibs.local"
-depends="$(inside sh -c 'cd /tmp/shlibdeps && dpkg-shlibdeps -O /src/matematika/build-portable/matematika' |
+# (It warns that the file lies in no package's folder: it is the file itself.)
+depends="$(inside sh -c 'cd /tmp/shlibdeps &&
+    dpkg-shlibdeps -O /src/matematika/build-portable/matematika 2>/dev/null' |
     sed -n 's/^shlibs:Depends=//p')"
 bash "$project_root/scripts/portable/make-packages.sh" "$file" "$depends"
 echo "$file"

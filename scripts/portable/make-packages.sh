@@ -42,8 +42,9 @@ summary="$(sed -n 's/^set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "\(.*\)")$/\1/p' \
     "$packaging/CMakeLists.txt")"
 description="$(sed -n '/^set(CPACK_PACKAGE_DESCRIPTION \[\[/,/\]\])$/p' "$packaging/CMakeLists.txt" |
     sed 's/^set(CPACK_PACKAGE_DESCRIPTION \[\[//; s/\]\])$//')"
-[ -n "$maintainer" ] && [ -n "$summary" ] && [ -n "$description" ] || {
-    echo "packaging/ gives no maintainer, summary or description" >&2
+homepage="$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$packaging/$app_id.metainfo.xml")"
+[ -n "$maintainer" ] && [ -n "$summary" ] && [ -n "$description" ] && [ -n "$homepage" ] || {
+    echo "packaging/ gives no maintainer, summary, description or home page" >&2
     exit 1
 }
 
@@ -77,9 +78,12 @@ for page in matematika.1:man1 matematika.ru.1:ru/man1; do
         "$packaging/${page%%:*}" | gzip -9 -n >"$tree/usr/share/man/${page#*:}/matematika.1.gz"
 done
 install -D -m 644 "$packaging/copyright" "$doc/copyright"
-# The faces the file carries, under their own licences.
+# The faces the file carries, under their own licences (their Debian
+# packages' copyright files).
+faces=()
 for licence in "$build"/LICENSE.*; do
-    install -m 644 "$licence" "$doc/$(basename "$licence")"
+    faces+=("${licence##*LICENSE.}.copyright")
+    install -m 644 "$licence" "$doc/${faces[-1]}"
 done
 {
     printf 'matematika (%s) stable; urgency=medium\n\n' "$deb_version"
@@ -90,7 +94,7 @@ done
 find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 # The .deb.
-deb_tree="$scratch/deb/tree"
+deb_tree="$scratch/deb"
 cp -a "$tree" "$deb_tree"
 mkdir -p "$deb_tree/DEBIAN" "$deb_tree/usr/share/lintian/overrides"
 install -m 644 "$project_root/packaging/portable/lintian-overrides" \
@@ -126,9 +130,11 @@ mkdir -p "$rpm_top"/{SPECS,BUILD,RPMS,BUILDROOT}
     echo "Name: matematika"
     echo "Version: $rpm_version"
     echo "Release: 1"
-    echo "Summary: $summary"
-    echo "License: GPL-3.0-or-later"
+    echo "Summary: ${summary^}"
+    echo "License: GPLv3+"
     echo "Group: Education"
+    echo "URL: $homepage"
+    echo "Packager: $maintainer"
     echo "BuildArch: x86_64"
     echo
     echo "%description"
@@ -148,8 +154,8 @@ mkdir -p "$rpm_top"/{SPECS,BUILD,RPMS,BUILDROOT}
     echo "%lang(ru) %{_mandir}/ru/man1/matematika.1.gz"
     echo "%dir %{_docdir}/matematika"
     echo "%license %{_docdir}/matematika/copyright"
-    for licence in "$build"/LICENSE.*; do
-        echo "%license %{_docdir}/matematika/$(basename "$licence")"
+    for face in "${faces[@]}"; do
+        echo "%license %{_docdir}/matematika/$face"
     done
     echo "%doc %{_docdir}/matematika/changelog.gz"
     echo
