@@ -131,11 +131,14 @@ mkdir -p "$rpm_top"/{SPECS,BUILD,RPMS,BUILDROOT}
     echo "Version: $rpm_version"
     echo "Release: 1"
     echo "Summary: ${summary^}"
-    echo "License: GPLv3+"
+    echo "License: GPL-3.0-or-later"
     echo "Group: Education"
     echo "URL: $homepage"
     echo "Packager: $maintainer"
     echo "BuildArch: x86_64"
+    # rtld(GNU_HASH), which elfdeps adds, names no library but a feature of
+    # the loader that every glibc of those systems has.
+    echo "%global __requires_exclude ^rtld[(]GNU_HASH[)]\$"
     echo
     echo "%description"
     echo "$description"
@@ -163,8 +166,6 @@ mkdir -p "$rpm_top"/{SPECS,BUILD,RPMS,BUILDROOT}
     echo "* $(LC_ALL=C date -u -d "@$SOURCE_DATE_EPOCH" '+%a %b %d %Y') $maintainer - $rpm_version-1"
     echo "- The one-file program, built from the commit $commit_hash."
 } >"$rpm_top/SPECS/matematika.spec"
-# rtld(GNU_HASH), which elfdeps adds, names no library but a feature of the
-# loader that every glibc of those systems has.
 rpmbuild --quiet -bb "$rpm_top/SPECS/matematika.spec" \
     --define "_topdir $rpm_top" \
     --define "__os_install_post %{nil}" \
@@ -173,8 +174,7 @@ rpmbuild --quiet -bb "$rpm_top/SPECS/matematika.spec" \
     --define "_binary_payload w9.gzdio" \
     --define "use_source_date_epoch_as_buildtime 1" \
     --define "clamp_mtime_to_source_date_epoch 1" \
-    --define "_buildhost matematika" \
-    --define "__requires_exclude ^rtld\\(GNU_HASH\\)$" >/dev/null
+    --define "_buildhost matematika" >/dev/null
 rpm="$build/matematika-$rpm_version-1.x86_64.rpm"
 install -m 644 "$rpm_top/RPMS/x86_64/matematika-$rpm_version-1.x86_64.rpm" "$rpm"
 chown "$(id -u "$(caller_name)"):$(id -g "$(caller_name)")" "$deb" "$rpm"
