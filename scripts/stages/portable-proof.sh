@@ -8,27 +8,34 @@
 # read back through the accessibility tree, and the start-up without a
 # desktop must say its one line and leave nothing.
 #
-#   portable-proof.sh [--no-fonts] [--orca] RELEASE
+#   portable-proof.sh [--no-fonts] [--orca] [--deb] [--replace] RELEASE
 #
 # --no-fonts leaves the root without any font, so that the program has only
 # the faces it carries; --orca walks the road with the screen reader too.
+# --deb installs the file from its .deb (scripts/portable/make-packages.sh)
+# with apt, checks its menu entry, proves the program its Exec names, and
+# removes it again, which must leave no file behind. --replace then has apt
+# replace the Debian-built package of the same commit (build-package/) with
+# the .deb and back.
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/setup.sh"
 source "$project_root/scripts/roots.sh"
 become_root_or "$@"
 
-no_fonts="" orca=""
+no_fonts="" orca="" deb="" replace=""
 while [ $# -gt 1 ]; do
     case "$1" in
     --no-fonts) no_fonts=yes ;;
     --orca) orca=yes ;;
+    --deb) deb=yes ;;
+    --replace) replace=yes ;;
     *) break ;;
     esac
     shift
 done
 if [ $# -ne 1 ]; then
-    echo "usage: portable-proof.sh [--no-fonts] [--orca] RELEASE" >&2
+    echo "usage: portable-proof.sh [--no-fonts] [--orca] [--deb] [--replace] RELEASE" >&2
     exit 2
 fi
 release=$1
@@ -41,18 +48,35 @@ if [ ! -x "$file" ] || ! compgen -G "$reference/welcome-*.png" >/dev/null; then
     exit 1
 fi
 
+app_id=io.github.matematika56.matematika
+onefile_deb="$project_root/build-portable/matematika_${version}+onefile_amd64.deb"
+debian_deb="$(compgen -G "$project_root/build-package/matematika_${version}_amd64.deb" || true)"
+if [ -n "$deb" ] && [ ! -f "$onefile_deb" ]; then
+    echo "No $onefile_deb: scripts/stages/portable.sh makes it" >&2
+    exit 1
+fi
+if [ -n "$replace" ] && [ -z "$debian_deb" ]; then
+    echo "No Debian-built package of $version: scripts/stages/package.sh makes it" >&2
+    exit 1
+fi
+
 packages=(xvfb openbox dbus at-spi2-core xdotool x11-utils x11-xserver-utils python3-pyatspi
     python3-pil locales util-linux libx11-6 libx11-xcb1 libxcb1 libfontconfig1 libfreetype6)
 [ -n "$orca" ] && packages+=(orca speech-dispatcher)
+[ -n "$deb" ] && packages+=(desktop-file-utils)
 
 make_root "$release" "portable-$release"
 inside apt-get update -qq
 inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     "${packages[@]}" >/dev/null
-if inside dpkg-query -W -f='${Package}\n' 'libqt*' 'qt6*' 2>/dev/null | grep -q .; then
-    echo "Qt is installed in the root: $(inside dpkg-query -W -f='${Package} ' 'libqt*' 'qt6*')" >&2
-    exit 1
-fi
+no_qt() {
+    if inside dpkg-query -W -f='${db:Status-Status} ${Package}\n' 'libqt*' 'qt6*' 2>/dev/null |
+        grep -q '^installed '; then
+        echo "Qt is installed in the root: $(inside dpkg-query -W -f='${Package} ' 'libqt*' 'qt6*')" >&2
+        exit 1
+    fi
+}
+no_qt
 inside bash -c 'echo "ru_RU.UTF-8 UTF-8" >/etc/locale.gen && locale-gen >/dev/null'
 # Debian 11 keeps the accessibility bus launcher where later releases no more
 # do, and the desktop tests look for it at the later place.
@@ -60,11 +84,47 @@ if [ ! -e "$root/usr/libexec/at-spi-bus-launcher" ]; then
     ln -s /usr/lib/at-spi2-core/at-spi-bus-launcher "$root/usr/libexec/at-spi-bus-launcher"
 fi
 mkdir -p "$root/opt/program" "$root/tmp/reference"
-install -m 755 "$file" "$root/opt/program/matematika"
 cp "$reference"/welcome-*.png "$root/tmp/reference/"
 bind_into_root "$project_root/tests" /src/tests
 mount -o remount,bind,ro "$root/src/tests"
-program=/opt/program/matematika
+
+# What the system holds outside the folders that apt, dpkg and the tests
+# write to, and the caches the triggers of other packages rebuild.
+system_files() {
+    inside find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp -o -path /run \
+        -o -path /root -o -path /src -o -path /var/lib/dpkg -o -path /var/lib/apt \
+        -o -path /var/cache -o -path /var/log -o -path /var/tmp \) -prune -o \
+        ! -name mimeinfo.cache ! -name icon-theme.cache -print | sort
+}
+if [ -n "$deb" ]; then
+    echo "== $(basename "$onefile_deb") installed with apt"
+    system_files >"$root/tmp/before-deb"
+    cp "$onefile_deb" "$root/tmp/"
+    inside sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./$(basename "$onefile_deb")" \
+        >/dev/null
+    no_qt
+    entry="/usr/share/applications/$app_id.desktop"
+    inside desktop-file-validate "$entry" || {
+        echo "desktop-file-validate rejects the menu entry of the .deb" >&2
+        exit 1
+    }
+    # The program the menu starts: Exec's command, looked up on the PATH.
+    exec_line="$(sed -n 's/^Exec=//p' "$root$entry")"
+    program="$(inside sh -c "command -v '${exec_line%% *}'" || true)"
+    if [ -z "$program" ] || ! cmp "$root$program" "$file"; then
+        echo "Exec=$exec_line of the menu entry starts no program that is the proven file" >&2
+        exit 1
+    fi
+    icon="$(sed -n 's/^Icon=//p' "$root$entry")"
+    [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || {
+        echo "Icon=$icon of the menu entry is not in the icon theme" >&2
+        exit 1
+    }
+    echo "the menu entry starts $program, the proven file"
+else
+    install -m 755 "$file" "$root/opt/program/matematika"
+    program=/opt/program/matematika
+fi
 
 # Leaves the root without any font, so that the program has only its own.
 purge_fonts() {
@@ -115,6 +175,50 @@ check "the start without a desktop" /usr/bin/python3 /src/tests/desktop/tst_star
 if [ -n "$orca" ]; then
     check "the road with Orca" \
         /usr/bin/python3 /src/tests/desktop/tst_orca.py --program "$program" --log /tmp/orca.log
+fi
+if [ -n "$deb" ]; then
+    echo "== the .deb removed"
+    package_files="$(inside dpkg-query -L matematika)"
+    inside env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq matematika >/dev/null
+    if inside dpkg-query -W -f='${db:Status-Status}' matematika 2>/dev/null | grep -qv '^not-installed$'; then
+        echo "FAIL on Debian $release: matematika is $(inside dpkg-query -W -f='${db:Status-Status}' matematika) after its removal" >&2
+        failures=$((failures + 1))
+    fi
+    left="$(while IFS= read -r path; do [ -f "$root$path" ] && echo "$path"; done <<<"$package_files")"
+    left+="$(system_files | comm -13 "$root/tmp/before-deb" -)"
+    if [ -n "$left" ]; then
+        echo "FAIL on Debian $release: the removal left behind: $left" >&2
+        failures=$((failures + 1))
+    fi
+fi
+if [ -n "$replace" ]; then
+    # The two packages of one commit replace each other: the .deb of the
+    # file ranks above the Debian-built one, so it is an upgrade one way
+    # (scripts/portable/make-packages.sh says why) and a downgrade back,
+    # which apt asks about before it goes on.
+    echo "== apt replaces the Debian-built package with the .deb and back"
+    cp "$debian_deb" "$root/tmp/"
+    replace_with() {
+        local package=$1 answer=$2 installed
+        inside sh -c "cd /tmp && $answer DEBIAN_FRONTEND=noninteractive apt-get install -q ./$package" \
+            >"$root/tmp/apt.log" 2>&1 || {
+            cat "$root/tmp/apt.log" >&2
+            return 1
+        }
+        installed="$(inside dpkg-query -W -f='${Version}' matematika)"
+        [ "matematika_${installed}_amd64.deb" = "$package" ] || {
+            cat "$root/tmp/apt.log" >&2
+            echo "after apt install ./$package, matematika $installed is installed" >&2
+            return 1
+        }
+        echo "apt install ./$package: matematika $installed installed"
+    }
+    if ! replace_with "$(basename "$debian_deb")" "yes |" ||
+        ! replace_with "$(basename "$onefile_deb")" "yes |" ||
+        ! replace_with "$(basename "$debian_deb")" "yes |"; then
+        echo "FAIL on Debian $release: apt does not replace one package with the other" >&2
+        failures=$((failures + 1))
+    fi
 fi
 if [ "$failures" -ne 0 ]; then
     # What the checks drew, for reading after the root is gone.
