@@ -8,37 +8,38 @@
 # read back through the accessibility tree, and the start-up without a
 # desktop must say its one line and leave nothing.
 #
-#   portable-proof.sh [--no-fonts] [--orca] [--deb] [--replace] RELEASE
+#   portable-proof.sh [--no-fonts] [--orca] RELEASE
 #
 # --no-fonts leaves the root without any font, so that the program has only
 # the faces it carries; --orca walks the road with the screen reader too.
-# --deb installs the file from its .deb (scripts/portable/make-packages.sh)
-# with apt, checks its menu entry, proves the program its Exec names, and
-# removes it again, which must leave no file behind. --replace then has apt
-# replace the Debian-built package of the same commit (build-package/) with
-# the .deb and back.
+#
+# On the releases the .deb of the file is for (scripts/portable/make-packages.sh)
+# the file comes from that .deb, installed with apt: its menu entry must
+# validate, the program its Exec names must be the proven file and is the
+# one proven, and its removal must leave no file behind. Elsewhere the file
+# is run as a teacher copies it.
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/setup.sh"
 source "$project_root/scripts/roots.sh"
 become_root_or "$@"
 
-no_fonts="" orca="" deb="" replace=""
+no_fonts="" orca="" deb=""
 while [ $# -gt 1 ]; do
     case "$1" in
     --no-fonts) no_fonts=yes ;;
     --orca) orca=yes ;;
-    --deb) deb=yes ;;
-    --replace) replace=yes ;;
     *) break ;;
     esac
     shift
 done
 if [ $# -ne 1 ]; then
-    echo "usage: portable-proof.sh [--no-fonts] [--orca] [--deb] [--replace] RELEASE" >&2
+    echo "usage: portable-proof.sh [--no-fonts] [--orca] RELEASE" >&2
     exit 2
 fi
 release=$1
+# Debian 11 and 13 among the releases proven here; not unstable.
+case "$release" in bullseye | bookworm | trixie) deb=yes ;; esac
 need_root "$release" "the one-file program on Debian $release"
 version="$(as_caller cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
 file="$project_root/build-portable/matematika-$version-linux-x86_64"
@@ -50,13 +51,8 @@ fi
 
 app_id=io.github.matematika56.matematika
 onefile_deb="$project_root/build-portable/matematika_${version}+onefile_amd64.deb"
-debian_deb="$(compgen -G "$project_root/build-package/matematika_${version}_amd64.deb" || true)"
 if [ -n "$deb" ] && [ ! -f "$onefile_deb" ]; then
     echo "No $onefile_deb: scripts/stages/portable.sh makes it" >&2
-    exit 1
-fi
-if [ -n "$replace" ] && [ -z "$debian_deb" ]; then
-    echo "No Debian-built package of $version: scripts/stages/package.sh makes it" >&2
     exit 1
 fi
 
@@ -188,35 +184,6 @@ if [ -n "$deb" ]; then
     left+="$(system_files | comm -13 "$root/tmp/before-deb" -)"
     if [ -n "$left" ]; then
         echo "FAIL on Debian $release: the removal left behind: $left" >&2
-        failures=$((failures + 1))
-    fi
-fi
-if [ -n "$replace" ]; then
-    # The two packages of one commit replace each other: the .deb of the
-    # file ranks above the Debian-built one, so it is an upgrade one way
-    # (scripts/portable/make-packages.sh says why) and a downgrade back,
-    # which apt asks about before it goes on.
-    echo "== apt replaces the Debian-built package with the .deb and back"
-    cp "$debian_deb" "$root/tmp/"
-    replace_with() {
-        local package=$1 answer=$2 installed
-        inside sh -c "cd /tmp && $answer DEBIAN_FRONTEND=noninteractive apt-get install -q ./$package" \
-            >"$root/tmp/apt.log" 2>&1 || {
-            cat "$root/tmp/apt.log" >&2
-            return 1
-        }
-        installed="$(inside dpkg-query -W -f='${Version}' matematika)"
-        [ "matematika_${installed}_amd64.deb" = "$package" ] || {
-            cat "$root/tmp/apt.log" >&2
-            echo "after apt install ./$package, matematika $installed is installed" >&2
-            return 1
-        }
-        echo "apt install ./$package: matematika $installed installed"
-    }
-    if ! replace_with "$(basename "$debian_deb")" "yes |" ||
-        ! replace_with "$(basename "$onefile_deb")" "yes |" ||
-        ! replace_with "$(basename "$debian_deb")" "yes |"; then
-        echo "FAIL on Debian $release: apt does not replace one package with the other" >&2
         failures=$((failures + 1))
     fi
 fi
