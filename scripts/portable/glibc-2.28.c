@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The one-file program is built against Debian 11's glibc 2.31 but must start
-// on glibc 2.28 (Astra SE 1.7, RED OS 7.3). Three functions that it calls
+// on glibc 2.28 (Astra SE 1.7). Three functions that it calls
 // through the static Qt and the static C++ runtime would bind to newer
 // versions; each has a wrapper here, and build-program.sh links this file
 // into the one-file program only, with a --wrap of every __wrap_ function
