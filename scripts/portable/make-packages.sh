@@ -117,6 +117,8 @@ touch -d "@$SOURCE_DATE_EPOCH" "$deb_tree/usr/share/lintian/overrides"{,/matemat
 } >"$deb_tree/DEBIAN/control"
 (cd "$deb_tree" && find usr -type f -printf '%P\n' | sort | sed 's|^|usr/|' |
     xargs md5sum >DEBIAN/md5sums)
+# Only the packages of the file beside it: those of earlier commits go.
+rm -f "$build"/matematika_*+onefile_amd64.deb "$build"/matematika-*-1.x86_64.rpm
 deb="$build/matematika_${deb_version}_amd64.deb"
 dpkg-deb --root-owner-group -Zxz --build "$deb_tree" "$deb" >/dev/null
 

@@ -45,7 +45,7 @@ replace_with() {
         echo "apt install ./$package failed" >&2
         return 1
     }
-    grep -E '(UPGRADED|DOWNGRADED|NEW packages)' -A1 "$root/tmp/apt.log" | grep matematika || true
+    grep -E '^[0-9]+ upgraded, ' "$root/tmp/apt.log" || true
     installed="$(inside dpkg-query -W -f='${Version}' matematika)"
     [ "matematika_${installed}_amd64.deb" = "$package" ] || {
         cat "$root/tmp/apt.log" >&2

@@ -159,9 +159,13 @@ if [ -n "$no_fonts" ]; then
 fi
 check "the welcome page's pixels" \
     /usr/bin/python3 /src/tests/portable/pixels.py --program "$program" --compare /tmp/reference
-# On Debian unstable (xkb-data 2.48) the window sees F10, pressed alone by
-# xdotool, as Alt+F10, so the menu road cannot open the menu: known, and not
-# yet mended, so left out there rather than failing every run.
+# On Debian unstable (xkb-data 2.48) the menu road cannot open the menu: the
+# window is sent Alt+F10, because xdotool's own `key F10` there presses
+# Alt_L around it (state 0x8 on the F10 event, as xev shows), where Debian
+# 13's xdotool with xkb-data 2.42 sends F10 alone. The F10 key itself,
+# keycode 76 pressed through XTEST with no modifier, reaches a window there
+# as plain F10 (state 0x0): a pupil's F10 opens the menu, only the synthetic
+# key is wrong, so that road is left out there.
 road_options=()
 [ "$release" = sid ] && road_options=(--without menu_scenario)
 check "the pupil's road" \
@@ -175,12 +179,21 @@ fi
 if [ -n "$deb" ]; then
     echo "== the .deb removed"
     package_files="$(inside dpkg-query -L matematika)"
-    inside env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq matematika >/dev/null
+    # As an administrator removes it; where the fonts were purged against
+    # their dependents (--no-fonts) apt refuses to act, and dpkg --remove,
+    # which apt would run, does it.
+    if [ -n "$no_fonts" ]; then
+        inside dpkg --remove matematika >/dev/null
+    else
+        inside env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq matematika >/dev/null
+    fi
     if inside dpkg-query -W -f='${db:Status-Status}' matematika 2>/dev/null | grep -qv '^not-installed$'; then
         echo "FAIL on Debian $release: matematika is $(inside dpkg-query -W -f='${db:Status-Status}' matematika) after its removal" >&2
         failures=$((failures + 1))
     fi
-    left="$(while IFS= read -r path; do [ -f "$root$path" ] && echo "$path"; done <<<"$package_files")"
+    left="$(while IFS= read -r path; do
+        if [ -f "$root$path" ]; then echo "$path"; fi
+    done <<<"$package_files")"
     left+="$(system_files | comm -13 "$root/tmp/before-deb" -)"
     if [ -n "$left" ]; then
         echo "FAIL on Debian $release: the removal left behind: $left" >&2
