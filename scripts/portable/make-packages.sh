@@ -54,7 +54,10 @@ homepage="$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$packaging/$a
 # so it ranks above the Debian-built package of its own commit, which it
 # replaces as an upgrade; below that of any later commit (1.0.<n>+onefile <
 # 1.0.<n+1>), which replaces it as an upgrade in turn. Back to the Debian-built
-# package of the very same commit is the downgrade apt asks about.
+# package of the very same commit is the downgrade apt asks about (and which
+# apt install -y refuses without --allow-downgrades): with one package name
+# for both, one of the two ways is always a downgrade. Replaces and
+# Conflicts would only serve two names.
 deb_version="$version+onefile"
 rpm_version="$version"
 
