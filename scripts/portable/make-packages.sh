@@ -36,7 +36,8 @@ git_here() {
 commit_date="$(git_here log -1 --format=%cs HEAD)"
 commit_rfc="$(git_here log -1 --format=%cD HEAD)"
 commit_hash="$(git_here log -1 --format=%h HEAD)"
-export SOURCE_DATE_EPOCH="$(git_here log -1 --format=%ct HEAD)"
+SOURCE_DATE_EPOCH="$(git_here log -1 --format=%ct HEAD)"
+export SOURCE_DATE_EPOCH
 maintainer="$(sed -n 's/^Upstream-Contact: //p' "$packaging/copyright")"
 summary="$(sed -n 's/^set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "\(.*\)")$/\1/p' \
     "$packaging/CMakeLists.txt")"
