@@ -5,7 +5,9 @@
 # minimal Debian 11 root against a static Qt (scripts/portable/toolchain.sh),
 # with the C++ runtime, the X extension libraries, xkbcommon and the faces
 # it draws with inside. What it takes from the system is only glibc, libX11,
-# libxcb, fontconfig and FreeType; D-Bus it opens when there is one.
+# libxcb, fontconfig and FreeType; D-Bus it opens when there is one. The
+# same file is then packed, as it is, into a .deb and an .rpm beside it
+# (scripts/portable/make-packages.sh).
 #
 #     scripts/make-portable.sh [--toolchain]
 #
@@ -126,5 +128,9 @@ echo "libX11-xcb 1 libx11-xcb1" >"$root/tmp/shlibdeps/debian/shlibs.local"
 depends="$(inside sh -c 'cd /tmp/shlibdeps &&
     dpkg-shlibdeps -O /src/matematika/build-portable/matematika 2>/dev/null' |
     sed -n 's/^shlibs:Depends=//p')"
+[ -n "$depends" ] || {
+    echo "dpkg-shlibdeps computed no dependencies of $file" >&2
+    exit 1
+}
 bash "$project_root/scripts/portable/make-packages.sh" "$file" "$depends"
 echo "$file"
