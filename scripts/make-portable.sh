@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the program for any x86_64 Linux desktop with glibc 2.31 or newer as
+# Builds the program for any x86_64 Linux desktop with glibc 2.28 or newer as
 # one file, build-portable/matematika-<version>-linux-x86_64: built in a
 # minimal Debian 11 root against a static Qt (scripts/portable/toolchain.sh),
 # with the C++ runtime, the X extension libraries, xkbcommon and the faces
 # it draws with inside. What it takes from the system is only glibc, libX11,
-# libxcb, fontconfig and FreeType; D-Bus it opens when there is one.
+# libxcb, fontconfig and FreeType; D-Bus it opens when there is one. The
+# same file is then packed, as it is, into a .deb and an .rpm beside it
+# (scripts/portable/make-packages.sh).
 #
 #     scripts/make-portable.sh [--toolchain]
 #
@@ -111,4 +113,24 @@ for licence in "$build"/faces/LICENSE.*; do
     install -m 644 -o "$(caller_name)" "$licence" "$build/"
 done
 bash "$project_root/scripts/portable/check-file.sh" "$file"
+
+# The packages' library dependencies, computed from the file by
+# dpkg-shlibdeps here, in the oldest Debian they are for, whose symbols files
+# give the oldest versions that serve. libX11-xcb has no symbols file, only
+# the version of the build (above Astra SE 1.7's and Ubuntu 20.04's); the
+# file calls nothing of it but XGetXCBConnection, there since libX11 1.2, so
+# any version does.
+mkdir -p "$root/tmp/shlibdeps/debian"
+printf 'Source: matematika\n\nPackage: matematika\nArchitecture: amd64\n' \
+    >"$root/tmp/shlibdeps/debian/control"
+echo "libX11-xcb 1 libx11-xcb1" >"$root/tmp/shlibdeps/debian/shlibs.local"
+# (It warns that the file lies in no package's folder: it is the file itself.)
+depends="$(inside sh -c 'cd /tmp/shlibdeps &&
+    dpkg-shlibdeps -O /src/matematika/build-portable/matematika 2>/dev/null' |
+    sed -n 's/^shlibs:Depends=//p')"
+[ -n "$depends" ] || {
+    echo "dpkg-shlibdeps computed no dependencies of $file" >&2
+    exit 1
+}
+bash "$project_root/scripts/portable/make-packages.sh" "$file" "$depends"
 echo "$file"

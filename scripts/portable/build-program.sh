@@ -19,10 +19,18 @@ export PKG_CONFIG_PATH="$prefix/xkbcommon/lib/pkgconfig"
 find /usr/lib/x86_64-linux-gnu -maxdepth 1 -name 'libxcb-*.so' -delete
 
 build=/src/matematika/build-portable
+# Bound at start (-z now), as Debian hardens its programs. The calls that
+# would need a glibc newer than 2.28 go to the wrappers of
+# glibc-2.28.c, which says why: that file is the one list of them.
+older_glibc=/src/matematika/scripts/portable/glibc-2.28.c
+mkdir -p "$build"
+gcc -std=gnu11 -O2 -Wall -Wextra -Werror -c "$older_glibc" -o "$build/glibc-2.28.o"
+wraps="$(grep -o '__wrap_[a-z_0-9]*' "$older_glibc" | sed 's/^__wrap_/-Wl,--wrap=/' | sort -u | tr '\n' ' ')"
 cmake -S /src/matematika -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix/qt;$prefix/xkbcommon" -DMATEMATIKA_PORTABLE=ON \
     -DMATEMATIKA_PICTURES=/src/pictures -DMATEMATIKA_FACES=/src/faces \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF -DBUILD_TESTING=OFF \
+    -DCMAKE_EXE_LINKER_FLAGS="$build/glibc-2.28.o $wraps -Wl,-z,now" \
     -DCMAKE_CXX_STANDARD_LIBRARIES=-l:libxcb-util.a >"$build.configure.log" 2>&1 ||
     { tail -60 "$build.configure.log"; exit 1; }
 cmake --build "$build" --parallel "$jobs" --target matematika >"$build.log" 2>&1 ||

@@ -19,8 +19,9 @@ portable_prefix=/opt/matematika-portable
 # What the root needs to build the tools, Qt and the program. The X
 # libraries' static archives come with their -dev packages; the AT-SPI headers
 # must be there when Qt is configured, or it leaves its accessibility bridge
-# out without a word.
-portable_root_packages=(g++ make ninja-build pkg-config perl bison meson file binutils
+# out without a word. dpkg-dev computes the packages' dependencies
+# (make-portable.sh).
+portable_root_packages=(dpkg-dev g++ make ninja-build pkg-config perl bison meson file binutils
     libx11-dev libx11-xcb-dev libxcb1-dev libxcb-icccm4-dev libxcb-image0-dev
     libxcb-keysyms1-dev libxcb-render-util0-dev libxcb-xkb-dev libxcb-randr0-dev
     libxcb-render0-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-sync-dev libxcb-xfixes0-dev
