@@ -26,7 +26,7 @@ endif()
 # Windows' display settings, in per cent.
 set(matematika_screen_scales 100 125 150 175 200)
 # The scales the pictures are rendered at: Windows' and, on Linux, the
-# quarter steps the window may run at to fit its screen (app/screenfit.h),
+# quarter steps the window may run at to fit its screen (app/startup/screenfit.h),
 # up to the 300 % of a dense 4K screen. At any other scale the window shows
 # the next larger rendering scaled down, above the largest that one scaled up.
 set(matematika_picture_scales 100 125 150 175 200 225 250 275 300)

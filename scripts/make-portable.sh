@@ -78,9 +78,6 @@ if [ -z "$toolchain_only" ]; then
         as_caller cp "/usr/share/fonts/truetype/liberation2/$face.ttf" "$build/faces/"
     done
     as_caller cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$build/faces/"
-    # Their families, whose faces the program hides on the system it runs on.
-    fc-scan --format '%{family[0]}\n' "$build"/faces/*.ttf | sort -u |
-        as_caller tee "$build/faces/families" >/dev/null
     as_caller cp /usr/share/doc/fonts-liberation2/copyright "$build/faces/LICENSE.Liberation"
     as_caller cp /usr/share/doc/fonts-dejavu-core/copyright "$build/faces/LICENSE.DejaVu"
 fi

@@ -8,9 +8,10 @@
 # never a root process.
 
 # Packages needed to build and run the program. DejaVu draws the decimal
-# separators Liberation lacks (the Arabic one).
+# separators Liberation lacks (the Arabic one); the program tells fontconfig
+# which faces of those families are its package's own.
 build_packages=(g++ cmake make pkg-config qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
-    qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core fontconfig)
+    libfontconfig-dev qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core fontconfig)
 
 # How long to wait for another package manager (unattended upgrades on a
 # freshly installed desktop) before giving up, in seconds.

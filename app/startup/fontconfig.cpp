@@ -3,11 +3,13 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QLatin1String>
 #include <QString>
 #include <QtGlobal>
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
 
 namespace startup {
@@ -17,14 +19,52 @@ namespace {
 // these alone (scripts/make-portable.sh).
 constexpr std::array drawnFamilies = {"Liberation Serif", "Liberation Sans", "DejaVu Sans"};
 
-// Where fonts-liberation2 and fonts-dejavu-core put their faces.
-constexpr std::array packageFolders = {"/usr/share/fonts/truetype/liberation2",
-                                       "/usr/share/fonts/truetype/dejavu"};
-
 QByteArray patternOf(const char *element, const QString &value)
 {
     return QByteArray("<pattern><patelt name=\"") + element + "\"><string>" +
            value.toHtmlEscaped().toUtf8() + "</string></patelt></pattern>\n";
+}
+
+// Where Debian's font packages put the faces the package depends on:
+// fonts-liberation2 on Debian 12, whose fonts-liberation beside it holds
+// Liberation 1; from Debian 13 on, fonts-liberation holds Liberation 2 and
+// fonts-liberation2 only depends on it.
+constexpr std::array packageFolders = {"/usr/share/fonts/truetype/liberation2/",
+                                       "/usr/share/fonts/truetype/liberation/",
+                                       "/usr/share/fonts/truetype/dejavu/"};
+
+// Liberation 1 has the same family names and other outlines.
+constexpr int firstLiberationVersion = 2 << 16; // fontconfig's 16.16 fixed point
+
+// The files of the package's own faces among those fontconfig knows.
+QByteArray ownFaces()
+{
+    QByteArray accepted;
+    FcObjectSet *properties = FcObjectSetBuild(FC_FILE, FC_FONTVERSION, nullptr);
+    for (const char *family : drawnFamilies) {
+        FcPattern *pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, nullptr);
+        FcFontSet *faces = FcFontList(nullptr, pattern, properties);
+        const bool liberation = QByteArray(family).startsWith("Liberation");
+        for (int i = 0; faces && i < faces->nfont; ++i) {
+            FcChar8 *file = nullptr;
+            int version = 0;
+            if (FcPatternGetString(faces->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(faces->fonts[i], FC_FONTVERSION, 0, &version);
+            const QString path = QString::fromUtf8(reinterpret_cast<const char *>(file));
+            const bool packaged =
+                std::any_of(packageFolders.begin(), packageFolders.end(), [&](const char *folder) {
+                    return path.startsWith(QLatin1String(folder));
+                });
+            if (packaged && (!liberation || version >= firstLiberationVersion))
+                accepted += patternOf("file", path);
+        }
+        if (faces)
+            FcFontSetDestroy(faces);
+        FcPatternDestroy(pattern);
+    }
+    FcObjectSetDestroy(properties);
+    return accepted;
 }
 
 } // namespace
@@ -36,12 +76,7 @@ void preferOwnFaces()
     const bool carried = QDir(QStringLiteral(":/faces")).exists();
     QByteArray accepted;
     if (!carried) {
-        for (const char *folder : packageFolders) {
-            const QDir faces(QString::fromUtf8(folder));
-            // No name filter: a wildcard is compiled as a regular expression.
-            for (const QString &name : faces.entryList(QDir::Files))
-                accepted += patternOf("file", faces.filePath(name));
-        }
+        accepted = ownFaces();
         if (accepted.isEmpty())
             return;
     }

@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The one-file Linux program: builds it in a Debian 11 root
 # (scripts/make-portable.sh, which checks its glibc symbols and libraries),
+# with its .deb and .rpm, and checks those (scripts/portable/check-packages.sh);
 # and photographs the welcome page of this machine's own program, as the
 # suite built it, as the reference its proofs in the roots of other
 # releases compare with (scripts/stages/portable-proof.sh).
@@ -13,6 +14,7 @@ become_root_or "$@"
 
 need_root bullseye "the one-file Linux program"
 bash "$project_root/scripts/make-portable.sh"
+bash "$project_root/scripts/portable/check-packages.sh"
 build="$project_root/build-portable"
 
 install_packages xvfb openbox dbus at-spi2-core xdotool x11-utils x11-xserver-utils \
