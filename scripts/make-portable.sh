@@ -33,7 +33,7 @@ jobs="${MATEMATIKA_JOBS:-$(nproc)}"
 
 # The host builds the drawings (with its Qt's SVG module) and gives the faces.
 install_packages cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev \
-    libgl-dev libxcb1-dev fonts-liberation2 fonts-dejavu-core fontconfig binutils dpkg-dev git
+    libgl-dev libxcb1-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fontconfig binutils dpkg-dev git
 enable_debian_sources
 
 project_git() {

@@ -49,6 +49,7 @@ if [ -f "$build/CMakeCache.txt" ] &&
     ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$build/CMakeCache.txt"; then
     as_caller rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
+mapfile -t cache < <(compiler_cache)
 emulator=()
 if [ "$testing" = ON ]; then
     emulator=(-DCMAKE_CROSSCOMPILING_EMULATOR="$project_root/scripts/windows/wine-run.sh")
@@ -61,7 +62,7 @@ as_caller cmake -S "$project_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Relea
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DMATEMATIKA_PICTURES="$build/host/app/pictures" \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
-    -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${emulator[@]}"
+    -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${emulator[@]}" "${cache[@]}"
 as_caller cmake --build "$build" --parallel "${MATEMATIKA_JOBS:-$(nproc)}"
 # The debugging symbols are of no use to a teacher and triple the file.
 as_caller x86_64-w64-mingw32-strip "$build/matematika.exe"

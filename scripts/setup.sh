@@ -271,9 +271,21 @@ build_release() {
     build_preset release "$@"
 }
 
+# The configure option that compiles through ccache, where a stage has
+# installed it: a run then compiles only what changed since the one before.
+# Paths are taken relative to the clone (and the folder a compiler runs in is
+# left out of the hash), so that every clone of the project shares the
+# cache; ccache 4.7 of Debian 12 takes its settings from the environment.
+compiler_cache() {
+    command -v ccache >/dev/null 2>&1 || return 0
+    printf '%s\n' "-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$project_root;CCACHE_NOHASHDIR=true;ccache"
+}
+
 # build-werror/: the program, the tests and the benchmarks as test.sh checks
 # them, every warning an error.
 build_werror() {
     check_build_dir "$project_root/build-werror" || exit 1
-    build_preset werror "$@"
+    local cache
+    mapfile -t cache < <(compiler_cache)
+    build_preset werror "${cache[@]}" "$@"
 }

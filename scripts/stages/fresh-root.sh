@@ -32,6 +32,10 @@ fi
 
 make_root "$release" "debian-$release"
 clone_into_root "$commit"
+# The release's own compiler cache, kept on this machine between runs.
+cache="$(getent passwd "$(caller_name)" | cut -d: -f6)/.cache/matematika/ccache-$release"
+as_caller mkdir -p "$cache"
+bind_into_root "$cache" /root/.cache/ccache
 
 echo "== debian $(cat "$root/etc/debian_version") ($release): the suite and the package of $commit"
 started=$SECONDS

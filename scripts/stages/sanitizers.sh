@@ -7,9 +7,10 @@ set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/setup.sh"
 
-install_packages "${build_packages[@]}"
+install_packages "${build_packages[@]}" ccache
 cd "$project_root"
-cmake --preset asan
+mapfile -t cache < <(compiler_cache)
+cmake --preset asan "${cache[@]}"
 cmake --build --preset asan --parallel "$(nproc)"
 
 reports="$project_root/build-asan/sanitizer-reports"

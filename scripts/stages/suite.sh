@@ -12,7 +12,7 @@ source "$project_root/scripts/setup.sh"
 
 test_packages=(xvfb xauth xdotool openbox at-spi2-core python3-pyatspi dbus-x11 x11-utils
     orca speech-dispatcher x11-xserver-utils weston xwayland qt6-wayland python3-pil
-    qt6-gtk-platformtheme)
+    qt6-gtk-platformtheme ccache)
 install_packages "${build_packages[@]}" "${test_packages[@]}"
 # KDE Plasma's platform theme for Qt 6, its Breeze style and colour schemes,
 # for the Plasma runs; a release whose theme serves Qt 5 only (Debian 12)

@@ -12,7 +12,7 @@ source "$project_root/scripts/setup.sh"
 # git counts the commits for the version resource.
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
     cmake ninja-build dpkg-dev git qt6-base-dev qt6-base-dev-tools qt6-svg-dev g++ make
-    pkg-config libgl-dev libxcb1-dev fonts-liberation2 fontconfig)
+    pkg-config libgl-dev libxcb1-dev libfontconfig-dev fonts-liberation2 fontconfig ccache)
 
 # Only what the quiz and its tests use: Core, Gui, Widgets and Test, drawn by
 # Qt's own Windows plugin. The libraries Windows lacks come from Qt's bundled
