@@ -90,8 +90,7 @@ void preferOwnFaces()
         rules += patternOf("family", QString::fromUtf8(family));
     rules += "</rejectfont></selectfont></fontconfig>\n";
     // The system's configuration with these rules added, made the current
-    // one before Qt asks for it: Qt then finds it loaded and takes it. It
-    // lives as long as the process.
+    // one before Qt asks for it: Qt then finds it loaded and takes it.
     FcConfig *config = FcInitLoadConfig();
     if (!config)
         return;
@@ -100,6 +99,9 @@ void preferOwnFaces()
         !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
         qWarning("Other faces of the families the window draws with stay in use");
     }
+    // Made current, fontconfig holds a reference of its own (since 2.11.1),
+    // which Qt releases at exit; one more would keep it past that.
+    FcConfigDestroy(config);
 }
 
 } // namespace startup

@@ -46,7 +46,9 @@ from harness.checks import Failure, check, check_equal
 from harness.road import FOCUS_ROWS, TITLE, correct_answer
 from PIL import Image, ImageGrab
 
-PATIENCE = 90
+# Wine answers a UI Automation client slowly, and slower still where the
+# run's other stages take the two cores: a deadline, not a wait.
+PATIENCE = 300
 BOX_TITLE = "Математика 5-6кл.(v1.0)"
 WARNING_TITLE = "Warning"
 PUPIL = "Маша Иванова"
@@ -653,7 +655,7 @@ def prepare(arguments):
         road.set_registry(r"HKCU\Control Panel\International", "sDecimal", "REG_SZ", ",")
 
 
-@runner.time_limit(300)
+@runner.time_limit(900)
 def pupil(arguments):
     """A name, «Вперед!!!», ten answers with two mistakes, «Проверка», the
     grade 3, «Завершить» and its warning box."""
@@ -727,7 +729,7 @@ def pupil(arguments):
         prefix.check_unchanged("the pupil's run")
 
 
-@runner.time_limit(300)
+@runner.time_limit(900)
 def menu(arguments):
     """The reveal and both kinds of information box by keyboard, then
     Alt+F4."""
@@ -767,7 +769,7 @@ def menu(arguments):
         prefix.check_unchanged("the menu's run")
 
 
-@runner.time_limit(400)
+@runner.time_limit(1200)
 def scales(arguments):
     """At each scale: the window's size, its pictures and its text, then the
     close box."""
