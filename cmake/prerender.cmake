@@ -80,11 +80,9 @@ function(matematika_picture output drawing percent underlay part)
 endfunction()
 
 # matematika_add_pictures(<target> <icon.svg>
-#     DRAWINGS <file.svg> <underlay> <parts> [<file.svg> <underlay> <parts>]...)
+#     DRAWINGS <file.svg> <underlay> <part> [<file.svg> <underlay> <part>]...)
 # Adds to <target> the resources ":/pictures/<name>/<percent>.png" for every
-# drawing at every picture scale (and "<percent>-<k>.png" for its further
-# parts, when <parts> cuts the shown part into several, as in
-# 712x499/43x60,189x32+43+0,...), and ":/pictures/icon/<side>.png" for the
+# drawing at every picture scale, and ":/pictures/icon/<side>.png" for the
 # window's icon at its sides at every display scale, each the file of that
 # name in the folder of the pictures. There the icon files of every side
 # stand in ${matematika_icon_folder} for the icon theme, and the Windows icon
@@ -110,35 +108,12 @@ function(matematika_add_pictures target icon)
         list(GET arg_DRAWINGS ${u} underlay)
         list(GET arg_DRAWINGS ${p} part)
         get_filename_component(name ${drawing} NAME_WE)
-        # The shown part whole, or cut into parts: 712x499/712x56,40x443+0+56
-        # gives <percent>.png, then <percent>-1.png...
-        string(FIND "${part}" "/" cut)
-        if(cut EQUAL -1)
-            set(parts ${part})
-        else()
-            string(SUBSTRING "${part}" 0 ${cut} extent)
-            math(EXPR cut "${cut} + 1")
-            string(SUBSTRING "${part}" ${cut} -1 pieces)
-            string(REPLACE "," ";" pieces "${pieces}")
-            set(parts)
-            foreach(piece IN LISTS pieces)
-                list(APPEND parts ${extent}/${piece})
-            endforeach()
-        endif()
         foreach(percent IN LISTS matematika_picture_scales)
-            set(k 0)
-            foreach(one IN LISTS parts)
-                if(k EQUAL 0)
-                    set(file ${name}/${percent}.png)
-                else()
-                    set(file ${name}/${percent}-${k}.png)
-                endif()
-                if(matematika_renders)
-                    matematika_picture(${base}/${file} ${drawing} ${percent} ${underlay} ${one})
-                endif()
-                list(APPEND files ${file})
-                math(EXPR k "${k} + 1")
-            endforeach()
+            set(file ${name}/${percent}.png)
+            if(matematika_renders)
+                matematika_picture(${base}/${file} ${drawing} ${percent} ${underlay} ${part})
+            endif()
+            list(APPEND files ${file})
         endforeach()
     endforeach()
 

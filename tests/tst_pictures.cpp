@@ -41,11 +41,11 @@ QImage drawn(const Drawing &drawing, qreal ratio)
     return image;
 }
 
-// The picture's parts as the window draws them onto the underlay.
+// The picture as the window draws it.
 QImage shown(const Drawing &drawing, qreal ratio)
 {
     pictures::Source source{QString::fromLatin1(drawing.picture)};
-    return source.composedAt(ratio, drawing.underlay);
+    return source.pixmapAt(ratio).toImage();
 }
 
 // How far two images of one size differ, on average over every channel of
@@ -106,8 +106,7 @@ void TestPictures::samePixelsAsTheDrawing()
     QCOMPARE(built.devicePixelRatio(), ratio);
     // An opaque picture is copied onto the page, not blended.
     pictures::Source source{QString::fromLatin1(drawing->picture)};
-    for (const pictures::Source::Part &part : source.partsAt(ratio))
-        QCOMPARE(part.pixmap.hasAlphaChannel(), drawing->underlay.alpha() != 255);
+    QCOMPARE(source.pixmapAt(ratio).hasAlphaChannel(), drawing->underlay.alpha() != 255);
     for (int y = 0; y < expected.height(); ++y) {
         for (int x = 0; x < expected.width(); ++x) {
             if (built.pixel(x, y) != expected.pixel(x, y))
@@ -146,12 +145,11 @@ void TestPictures::otherRatiosStayClose_data()
     QTest::addColumn<const Drawing *>("drawing");
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<double>("tolerance");
-    // Soft at the edges only, and where the backdrop's parts meet, each
-    // scaled on its own (1.89 at 110 %); an offset or a size scaled wrongly
-    // differs by tens.
-    QTest::newRow("backdrop at 110 %, the 125 % one scaled down") << &backdrop << 1.1 << 2.0;
-    QTest::newRow("card at 110 %, see-through") << &card << 1.1 << 1.5;
-    QTest::newRow("backdrop at 350 %, the largest scaled up") << &backdrop << 3.5 << 1.5;
+    // Soft at the edges only (1.12, 1.14 and 0.61 here); an offset or a size
+    // scaled wrongly differs by tens.
+    QTest::newRow("backdrop at 110 %, the 125 % one scaled down") << &backdrop << 1.1 << 1.25;
+    QTest::newRow("card at 110 %, see-through") << &card << 1.1 << 1.25;
+    QTest::newRow("backdrop at 350 %, the largest scaled up") << &backdrop << 3.5 << 0.75;
 }
 
 void TestPictures::otherRatiosStayClose()

@@ -3,12 +3,10 @@
 // program's icon. It writes plain PNG files, which the program loads as they
 // are, so a Qt without its SVG module shows the same pixels.
 //
-//     prerender picture <drawing.svg> <output.png> <percent> <underlay> [<w>x<h>[/<part>]]
+//     prerender picture <drawing.svg> <output.png> <percent> <underlay> [<w>x<h>]
 //         the drawing, or the part of it from its top-left corner that the
 //         window shows, at its natural size and a device pixel ratio of
-//         percent / 100, onto a plain colour (#rrggbb or "transparent");
-//         with a part (<w>x<h>+<x>+<y>), only that rectangle of it, which
-//         the PNG then carries as its offset
+//         percent / 100, onto a plain colour (#rrggbb or "transparent")
 //     prerender icon <drawing.svg> <folder> <side>...
 //         the drawing filling squares of these sides, as <side>.png
 //     prerender ico <output.ico> <square.png>...
@@ -51,38 +49,26 @@ std::optional<int> parseWhole(const QString &text, int largest)
     return value;
 }
 
-// 40x443, or 40x443+0+56 for a rectangle that starts elsewhere.
-std::optional<QRect> parseRect(const QString &text)
+// 712x499.
+std::optional<QSize> parseSize(const QString &text)
 {
-    const QStringList corner = text.split(QLatin1Char('+'));
-    const QStringList sides = corner[0].split(QLatin1Char('x'));
-    if (sides.size() != 2 || (corner.size() != 1 && corner.size() != 3))
+    const QStringList sides = text.split(QLatin1Char('x'));
+    if (sides.size() != 2)
         return std::nullopt;
     const std::optional<int> width = parseWhole(sides[0], maximumSide);
     const std::optional<int> height = parseWhole(sides[1], maximumSide);
-    // An offset may be 0, which parseWhole refuses.
-    const auto offset = [&corner](int k) {
-        return corner.size() == 1 || corner[k] == QLatin1String("0")
-                   ? std::optional<int>(0)
-                   : parseWhole(corner[k], maximumSide);
-    };
-    const std::optional<int> left = offset(1), top = offset(2);
-    if (!width || !height || !left || !top)
+    if (!width || !height)
         return std::nullopt;
-    return QRect(*left, *top, *width, *height);
+    return QSize(*width, *height);
 }
 
 // The part of the drawing the window shows, onto what lies under it there:
 // rendered onto a plain colour the image needs no alpha channel, and the
 // window copies it instead of blending it.
-QImage drawingPart(QSvgRenderer &drawing, QSize extent, QRect part, qreal ratio,
-                   const QColor &underlay)
+QImage drawingPart(QSvgRenderer &drawing, QSize extent, qreal ratio, const QColor &underlay)
 {
     const QSize natural = drawing.defaultSize();
     const QSize reach = extent.isEmpty() ? natural : extent.boundedTo(natural);
-    const QRect shown = part.isEmpty() ? QRect(QPoint(0, 0), reach) : part & QRect({}, reach);
-    // Drawn as far as the window shows it and then cut: drawn onto a smaller
-    // or shifted image, the same edges come out a shade apart here and there.
     QImage image((QSizeF(reach) * ratio).toSize(), underlay.alpha() == 255
                                                        ? QImage::Format_RGB32
                                                        : QImage::Format_ARGB32_Premultiplied);
@@ -91,13 +77,7 @@ QImage drawingPart(QSvgRenderer &drawing, QSize extent, QRect part, qreal ratio,
     QPainter painter(&image);
     drawing.render(&painter, QRectF(QPointF(0, 0), QSizeF(natural)));
     painter.end();
-    const QPoint corner = (QPointF(shown.topLeft()) * ratio).toPoint();
-    const QPoint end =
-        (QPointF(shown.topLeft() + QPoint(shown.width(), shown.height())) * ratio).toPoint();
-    QImage cut = image.copy(QRect(corner, end - QPoint(1, 1)) & image.rect());
-    cut.setDevicePixelRatio(ratio);
-    cut.setOffset(corner);
-    return cut;
+    return image;
 }
 
 int renderPicture(const QStringList &arguments)
@@ -109,19 +89,13 @@ int renderPicture(const QStringList &arguments)
     const std::optional<int> percent = parseWhole(arguments[2], maximumPercent);
     const QColor underlay(arguments[3]);
     QSize extent;
-    QRect part;
     if (arguments.size() == 5) {
-        // 712x499, or 712x499/40x443+0+56 for a part of that.
-        const QStringList pieces = arguments[4].split(QLatin1Char('/'));
-        const std::optional<QRect> shown = parseRect(pieces[0]);
-        const std::optional<QRect> cut =
-            pieces.size() == 2 ? parseRect(pieces[1]) : std::optional<QRect>(QRect());
-        if (pieces.size() > 2 || !shown || !cut || shown->topLeft() != QPoint(0, 0)) {
-            errors() << "prerender: the part must read like 712x499 or 712x499/40x443+0+56\n";
+        const std::optional<QSize> shown = parseSize(arguments[4]);
+        if (!shown) {
+            errors() << "prerender: the part must read like 712x499\n";
             return 2;
         }
-        extent = shown->size();
-        part = *cut;
+        extent = *shown;
     }
     if (!percent || !underlay.isValid()) {
         errors() << "prerender: the percentage is a whole number from 1 to " << maximumPercent
@@ -133,7 +107,7 @@ int renderPicture(const QStringList &arguments)
         errors() << "prerender: cannot read " << input << "\n";
         return 1;
     }
-    const QImage image = drawingPart(drawing, extent, part, *percent / 100.0, underlay);
+    const QImage image = drawingPart(drawing, extent, *percent / 100.0, underlay);
     QSaveFile file(output);
     // Quality 0 is zlib's strongest compression: the files travel inside
     // the program, and the pages of it that start up are all read.
@@ -252,7 +226,7 @@ int main(int argc, char *argv[])
     if (status >= 0)
         return status;
     errors() << "usage: prerender picture <drawing.svg> <output.png> <percent> "
-                "<#rrggbb|transparent> [<w>x<h>[/<w>x<h>+<x>+<y>]]\n"
+                "<#rrggbb|transparent> [<w>x<h>]\n"
                 "       prerender icon <drawing.svg> <folder> <side>...\n"
                 "       prerender ico <output.ico> <square.png>...\n";
     return 2;

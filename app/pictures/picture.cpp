@@ -2,7 +2,6 @@
 #include "pictures/picture.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -11,11 +10,9 @@ namespace pictures {
 
 namespace {
 
-QString pictureFile(const QString &name, int percent, int part = 0)
+QString pictureFile(const QString &name, int percent)
 {
-    if (part == 0)
-        return QStringLiteral(":/pictures/%1/%2.png").arg(name).arg(percent);
-    return QStringLiteral(":/pictures/%1/%2-%3.png").arg(name).arg(percent).arg(part);
+    return QStringLiteral(":/pictures/%1/%2.png").arg(name).arg(percent);
 }
 
 // The scales the build rendered a picture at, in per cent, smallest first.
@@ -33,24 +30,12 @@ std::vector<int> renderedPercents(const QString &name)
     return percents;
 }
 
-// Every part of one rendering, each with its offset (the PNG's own).
-std::vector<QImage> renderedParts(const QString &name, int percent)
-{
-    std::vector<QImage> parts;
-    for (int part = 0;; ++part) {
-        QImage image(pictureFile(name, percent, part), "PNG");
-        if (image.isNull())
-            return parts;
-        parts.push_back(std::move(image));
-    }
-}
-
-std::vector<QImage> loadPicture(const QString &name, qreal ratio)
+QImage loadPicture(const QString &name, qreal ratio)
 {
     const int percent = qRound(ratio * 100);
     if (qFuzzyCompare(percent / 100.0, ratio)) {
-        std::vector<QImage> exact = renderedParts(name, percent);
-        if (!exact.empty())
+        QImage exact(pictureFile(name, percent), "PNG");
+        if (!exact.isNull())
             return exact;
     }
     const std::vector<int> percents = renderedPercents(name);
@@ -59,65 +44,30 @@ std::vector<QImage> loadPicture(const QString &name, qreal ratio)
     const auto larger = std::find_if(percents.cbegin(), percents.cend(),
                                      [ratio](int built) { return built >= ratio * 100; });
     const int from = larger == percents.cend() ? percents.back() : *larger;
-    std::vector<QImage> parts = renderedParts(name, from);
-    for (int part = 0; part < int(parts.size()); ++part) {
-        // Where the build would have cut the part from a rendering at the
-        // ratio: its corners at 100 % (its size from its 100 % file's header,
-        // its place from the larger rendering's offset), each scaled and
-        // rounded, so that parts meet and end where a rendering's would.
-        const QSize shown = QImageReader(pictureFile(name, 100, part), "PNG").size();
-        if (shown.isEmpty())
-            return {};
-        const QPoint at = (QPointF(parts[part].offset()) * (100.0 / from)).toPoint();
-        const QPoint corner = (QPointF(at) * ratio).toPoint();
-        const QPoint end = (QPointF(at + QPoint(shown.width(), shown.height())) * ratio).toPoint();
-        QImage scaled = parts[part].scaled(end.x() - corner.x(), end.y() - corner.y(),
-                                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled.setOffset(corner);
-        parts[part] = std::move(scaled);
-    }
-    return parts;
+    const QImage image(pictureFile(name, from), "PNG");
+    if (image.isNull())
+        return {};
+    // The logical size comes back whole: a rendering at 100 % or more is
+    // within half a device pixel of it, which is less than half a logical one.
+    const QSize logical = (QSizeF(image.size()) * (100.0 / from)).toSize();
+    return image.scaled((QSizeF(logical) * ratio).toSize(), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
 }
 
 } // namespace
 
-const std::vector<Source::Part> &Source::partsAt(qreal devicePixelRatio)
+const QPixmap &Source::pixmapAt(qreal devicePixelRatio)
 {
     if (ratio == devicePixelRatio)
-        return parts;
-    parts.clear();
-    for (QImage &image : loadPicture(picture, devicePixelRatio)) {
-        const QPoint offset = image.offset();
-        image.setDevicePixelRatio(devicePixelRatio);
-        // An opaque picture is copied onto the screen; one with an alpha
-        // channel is kept premultiplied, as the raster engine blends it.
-        parts.push_back({QPixmap::fromImage(std::move(image)), offset});
-    }
+        return pixmap;
+    QImage image = loadPicture(picture, devicePixelRatio);
+    image.setDevicePixelRatio(devicePixelRatio);
+    // An opaque picture is copied onto the screen; one with an alpha channel
+    // is kept premultiplied, as the raster engine blends it.
+    pixmap = QPixmap::fromImage(std::move(image));
     ratio = devicePixelRatio;
     ++renderCount;
-    return parts;
-}
-
-QImage Source::composedAt(qreal devicePixelRatio, const QColor &underlay)
-{
-    const std::vector<Part> &shown = partsAt(devicePixelRatio);
-    QRect reach;
-    for (const Part &part : shown)
-        reach |= QRect(part.offset, part.pixmap.size());
-    // From the picture's own top-left corner, where the first part lies.
-    QImage image(QSize(reach.right() + 1, reach.bottom() + 1),
-                 underlay.alpha() == 255 ? QImage::Format_RGB32
-                                         : QImage::Format_ARGB32_Premultiplied);
-    image.fill(underlay);
-    QPainter painter(&image);
-    for (const Part &part : shown) {
-        QPixmap device = part.pixmap;
-        device.setDevicePixelRatio(1);
-        painter.drawPixmap(part.offset, device);
-    }
-    painter.end();
-    image.setDevicePixelRatio(devicePixelRatio);
-    return image;
+    return pixmap;
 }
 
 Picture::Picture(std::shared_ptr<Source> source, QWidget *parent)
@@ -144,9 +94,7 @@ QSize Picture::shownExtent() const
 void Picture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const qreal ratio = devicePixelRatioF();
-    for (const Source::Part &part : source->partsAt(ratio))
-        painter.drawPixmap(QPointF(part.offset) / ratio, part.pixmap);
+    painter.drawPixmap(QPoint(0, 0), source->pixmapAt(devicePixelRatioF()));
 }
 
 std::shared_ptr<Source> Cache::source(const QString &name)

@@ -14,37 +14,26 @@ namespace pictures {
 // One of the window's pictures as the build rendered it from its drawing:
 // PNG files at the scales the window usually runs at (cmake/prerender.cmake),
 // each onto what lies under the picture in the window and only as far as the
-// window shows it. A picture may come in parts, each a plain PNG placed by
-// its own offset: a frame round a plain page then holds only the frame, not
-// a page's worth of the page's colour. Loaded at a device pixel ratio once
-// and shared by every control that shows it; held here rather than in
-// QPixmapCache, whose default limit a backdrop at ratio 2 already exceeds.
+// window shows it. Loaded at a device pixel ratio once and shared by every
+// control that shows it; held here rather than in QPixmapCache, whose
+// default limit a backdrop at ratio 2 already exceeds.
 class Source
 {
 public:
-    struct Part {
-        QPixmap pixmap;
-        QPoint offset; // in device pixels
-    };
-
-    // The picture's resources are ":/pictures/<name>/<percent>.png", and
-    // its further parts "<percent>-1.png", "<percent>-2.png" and so on.
+    // The picture's resources are ":/pictures/<name>/<percent>.png".
     explicit Source(const QString &name) : picture(name) {}
 
     const QString &name() const { return picture; }
     // The build's rendering at that ratio; at a ratio it rendered none for,
     // the next larger rendering scaled down, above the largest that one
-    // scaled up: parts of the size an exact rendering would have.
-    const std::vector<Part> &partsAt(qreal devicePixelRatio);
-    // The parts drawn onto the colour that lies under them in the window,
-    // as far as they reach.
-    QImage composedAt(qreal devicePixelRatio, const QColor &underlay);
+    // scaled up, to the size an exact rendering would have.
+    const QPixmap &pixmapAt(qreal devicePixelRatio);
     // Changes whenever the picture is loaded anew.
     int renderings() const { return renderCount; }
 
 private:
     QString picture;
-    std::vector<Part> parts;
+    QPixmap pixmap;
     qreal ratio = 0;
     int renderCount = 0;
 };
@@ -60,10 +49,7 @@ public:
 
     // What this control paints at its current device pixel ratio, and how
     // often its picture has been loaded.
-    QImage renderedImage() const
-    {
-        return source->composedAt(devicePixelRatioF(), Qt::transparent);
-    }
+    QImage renderedImage() const { return source->pixmapAt(devicePixelRatioF()).toImage(); }
     int renderings() const { return source->renderings(); }
     // The part of the control its containers leave inside the window.
     QSize shownExtent() const;
