@@ -40,5 +40,5 @@ cxx_flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ld_flags="$(dpkg-buildflags --get LDFLAGS)"
 as_caller cmake -S "$project_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$ld_flags"
-as_caller cmake --build "$build_dir" --parallel "$(nproc)"
+as_caller nice -n 10 cmake --build "$build_dir" --parallel "$(nproc)"
 (cd "$build_dir" && as_caller cpack -G DEB)

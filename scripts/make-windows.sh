@@ -63,7 +63,7 @@ as_caller cmake -S "$project_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Relea
     -DMATEMATIKA_PICTURES="$build/host/app/pictures" \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${emulator[@]}" "${cache[@]}"
-as_caller cmake --build "$build" --parallel "${MATEMATIKA_JOBS:-$(nproc)}"
+as_caller nice -n 10 cmake --build "$build" --parallel "${MATEMATIKA_JOBS:-$(nproc)}"
 # The debugging symbols are of no use to a teacher and triple the file.
 as_caller x86_64-w64-mingw32-strip "$build/matematika.exe"
 echo "$build/matematika.exe"

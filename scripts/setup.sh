@@ -257,12 +257,15 @@ ensure_locale() {
 }
 
 # Configures and builds one of CMakePresets.json's presets, passing any further
-# arguments to the configure step; cheap when nothing has changed.
+# arguments to the configure step; cheap when nothing has changed. Builds,
+# like the other work that only keeps a processor busy, give way (nice):
+# the stages beside them drive real windows, Wine and Orca, which must answer
+# as on a pupil's desktop.
 build_preset() {
     local preset=$1
     shift
     (cd "$project_root" && as_caller cmake --preset "$preset" "$@" &&
-        as_caller cmake --build --preset "$preset" --parallel "$(nproc)")
+        as_caller nice -n 10 cmake --build --preset "$preset" --parallel "$(nproc)")
 }
 
 # build/: the program as run.sh starts it, where a warning stays a warning.

@@ -11,7 +11,7 @@ install_packages "${build_packages[@]}" ccache
 cd "$project_root"
 mapfile -t cache < <(compiler_cache)
 cmake --preset asan "${cache[@]}"
-cmake --build --preset asan --parallel "$(nproc)"
+nice -n 10 cmake --build --preset asan --parallel "$(nproc)"
 
 reports="$project_root/build-asan/sanitizer-reports"
 rm -rf "$reports"

@@ -40,7 +40,7 @@ as_caller mkdir -p "$logs"
 # nor has the UI Automation client, which the Debian 13 root compiles so
 # (scripts/stages/windows-road.sh).
 as_caller git ls-files -z '*.cpp' ':!:app/startup/windows/*' ':!:tests/tst_windows.cpp' \
-    ':!:tests/windows/uia/*' | as_caller xargs -0 -P "$(nproc)" -I{} sh -c \
+    ':!:tests/windows/uia/*' | as_caller nice -n 10 xargs -0 -P "$(nproc)" -I{} sh -c \
     'clang-tidy -p "$1" --quiet "$2" >"$3/$(printf %s "$2" | tr / _).log" 2>&1 ||
         printf "%s\n" "$2" >>"$3/failed"' sh "$build" {} "$logs"
 if [ -e "$logs/failed" ]; then
