@@ -4,7 +4,7 @@
 # test suites (scripts/make-windows.sh --tests), checks that the .exe is one
 # window program importing only Windows' own libraries and carrying its icon,
 # version and manifest, and runs the suites with ctest under Wine. The road
-# through the real .exe is scripts/windows-uia-stage.sh, under Wine 10.
+# through the real .exe is scripts/stages/windows-road.sh, under Wine 10.
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$project_root/scripts/windows/setup.sh"
