@@ -70,9 +70,9 @@ while [ $# -gt 0 ]; do
 done
 
 if [ "$mode" = list ]; then
-    printf '%-13s %-9s %-9s %-8s %s\n' stage where after "2 cores" proves
+    printf '%-13s %-9s %-17s %-8s %s\n' stage where after "2 cores" proves
     for name in "${order[@]}"; do
-        printf '%-13s %-9s %-9s %-8s %s\n' "$name" "${where[$name]}" "${after[$name]:--}" \
+        printf '%-13s %-9s %-17s %-8s %s\n' "$name" "${where[$name]}" "${after[$name]:--}" \
             "${minutes[$name]}" "${proves[$name]}"
     done
     exit 0
