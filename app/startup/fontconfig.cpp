@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QLatin1String>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,41 +28,53 @@ QByteArray patternOf(const char *element, const QString &value)
 // fonts-liberation2 on Debian 12, whose fonts-liberation beside it holds
 // Liberation 1; from Debian 13 on, fonts-liberation holds Liberation 2 and
 // fonts-liberation2 only depends on it.
-constexpr std::array packageFolders = {"/usr/share/fonts/truetype/liberation2/",
-                                       "/usr/share/fonts/truetype/liberation/",
-                                       "/usr/share/fonts/truetype/dejavu/"};
+constexpr std::array packageFolders = {"/usr/share/fonts/truetype/liberation2",
+                                       "/usr/share/fonts/truetype/liberation",
+                                       "/usr/share/fonts/truetype/dejavu"};
 
 // Liberation 1 has the same family names and other outlines.
 constexpr int firstLiberationVersion = 2 << 16; // fontconfig's 16.16 fixed point
 
-// The files of the package's own faces among those fontconfig knows.
-QByteArray ownFaces()
+bool drawn(FcPattern *face, bool *liberation)
+{
+    FcChar8 *family = nullptr;
+    for (int i = 0; FcPatternGetString(face, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        const QByteArray name(reinterpret_cast<const char *>(family));
+        if (std::find(drawnFamilies.begin(), drawnFamilies.end(), name) != drawnFamilies.end()) {
+            *liberation = name.startsWith("Liberation");
+            return true;
+        }
+    }
+    return false;
+}
+
+// The files of the package's own faces, read from the caches of the
+// package's folders alone: listing them through fontconfig would load and
+// build a whole second configuration at every start.
+QByteArray ownFaces(FcConfig *config)
 {
     QByteArray accepted;
-    FcObjectSet *properties = FcObjectSetBuild(FC_FILE, FC_FONTVERSION, nullptr);
-    for (const char *family : drawnFamilies) {
-        FcPattern *pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, nullptr);
-        FcFontSet *faces = FcFontList(nullptr, pattern, properties);
-        const bool liberation = QByteArray(family).startsWith("Liberation");
+    for (const char *folder : packageFolders) {
+        FcCache *cache = FcDirCacheRead(reinterpret_cast<const FcChar8 *>(folder), FcFalse, config);
+        if (!cache)
+            continue;
+        FcFontSet *faces = FcCacheCopySet(cache);
         for (int i = 0; faces && i < faces->nfont; ++i) {
             FcChar8 *file = nullptr;
             int version = 0;
-            if (FcPatternGetString(faces->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            bool liberation = false;
+            if (!drawn(faces->fonts[i], &liberation) ||
+                FcPatternGetString(faces->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
                 continue;
             FcPatternGetInteger(faces->fonts[i], FC_FONTVERSION, 0, &version);
-            const QString path = QString::fromUtf8(reinterpret_cast<const char *>(file));
-            const bool packaged =
-                std::any_of(packageFolders.begin(), packageFolders.end(), [&](const char *folder) {
-                    return path.startsWith(QLatin1String(folder));
-                });
-            if (packaged && (!liberation || version >= firstLiberationVersion))
-                accepted += patternOf("file", path);
+            if (!liberation || version >= firstLiberationVersion)
+                accepted +=
+                    patternOf("file", QString::fromUtf8(reinterpret_cast<const char *>(file)));
         }
         if (faces)
             FcFontSetDestroy(faces);
-        FcPatternDestroy(pattern);
+        FcDirCacheUnload(cache);
     }
-    FcObjectSetDestroy(properties);
     return accepted;
 }
 
@@ -74,11 +85,18 @@ void preferOwnFaces()
     // Faces that are carried lie inside the program, where fontconfig never
     // sees them: every face it knows of their families is another's.
     const bool carried = QDir(QStringLiteral(":/faces")).exists();
+    // The system's configuration with the rules below added, made the
+    // current one before Qt asks for it: Qt then finds it loaded and takes it.
+    FcConfig *config = FcInitLoadConfig();
+    if (!config)
+        return;
     QByteArray accepted;
     if (!carried) {
-        accepted = ownFaces();
-        if (accepted.isEmpty())
+        accepted = ownFaces(config);
+        if (accepted.isEmpty()) {
+            FcConfigDestroy(config);
             return;
+        }
     }
     // A face a pattern of <acceptfont> matches is kept whatever <rejectfont>
     // says of its family.
@@ -89,11 +107,6 @@ void preferOwnFaces()
     for (const char *family : drawnFamilies)
         rules += patternOf("family", QString::fromUtf8(family));
     rules += "</rejectfont></selectfont></fontconfig>\n";
-    // The system's configuration with these rules added, made the current
-    // one before Qt asks for it: Qt then finds it loaded and takes it.
-    FcConfig *config = FcInitLoadConfig();
-    if (!config)
-        return;
     if (!FcConfigParseAndLoadFromMemory(
             config, reinterpret_cast<const FcChar8 *>(rules.constData()), FcTrue) ||
         !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
