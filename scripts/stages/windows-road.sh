@@ -22,7 +22,11 @@ started=$SECONDS
 # The road compares the screen with the backdrop as the .exe carries it,
 # which the build with the tests draws for this machine too.
 build="$project_root/build-windows"
-bash "$project_root/scripts/make-windows.sh" --tests >/dev/null
+if [ ! -f "$build/matematika.exe" ] ||
+    ! compgen -G "$build/host/tests/windows/road-backdrop/*.png" >/dev/null; then
+    echo "No matematika.exe with its road's backdrops: scripts/stages/windows.sh builds them" >&2
+    exit 1
+fi
 
 make_root "$release" windows-road
 work=/src/matematika
