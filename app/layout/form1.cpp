@@ -4,6 +4,7 @@
 #include "layout/form1.h"
 
 #include "layout/fallback.h"
+#include "layout/ink.h"
 #include "layout/look.h"
 #include "layout/panels.h"
 #include "layout/title.h"
@@ -396,18 +397,24 @@ void createWelcomePage(Form1 &ui)
 void createExampleRows(Form1 &ui)
 {
     // The substitute sans face sets its signs higher than the original did:
-    // they are drawn level with the middle of the operands' digits.
-    const QFont operands = fontOf(operandFont);
-    const QString digits = QStringLiteral("0123456789");
+    // they are drawn level with the middle of the operands' digits, measured
+    // once, at the ratio of the screen the window opens on.
+    const qreal ratio = ui.GroupBox4->devicePixelRatioF();
+    const qreal digitsMiddle = inkMiddle(fontOf(operandFont), QStringLiteral("0123456789"), ratio);
+    const auto dropOf = [&](const FontSpec &font, const QString &sign, int rise) {
+        return rise + digitsMiddle - inkMiddle(fontOf(font), sign, ratio);
+    };
+    const qreal minusDrop = dropOf(minusFont, QStringLiteral("-"), columns.minusRise);
+    const qreal equalsDrop = dropOf(equalsFont, QStringLiteral("="), columns.equalsRise);
     for (const int k : operandCreationOrder) {
         makeLabel(ui.GroupBox4, "", {columns.minusLeft, rowLayouts[k].top - columns.minusRise},
                   QStringLiteral("-"), minusFont, white)
-            ->alignInkMiddle(operands, digits, columns.minusRise);
+            ->setTextDrop(minusDrop);
     }
     for (const int k : operandCreationOrder) {
         makeLabel(ui.GroupBox4, "", {columns.equalsLeft, rowLayouts[k].top - columns.equalsRise},
                   QStringLiteral("="), equalsFont, white)
-            ->alignInkMiddle(operands, digits, columns.equalsRise);
+            ->setTextDrop(equalsDrop);
     }
     // Placeholder texts until the examples are drawn.
     for (const int k : operandCreationOrder) {

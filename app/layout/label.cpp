@@ -4,11 +4,8 @@
 #include "layout/fallback.h"
 
 #include <QAccessible>
-#include <QHash>
-#include <QImage>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 namespace layout {
@@ -37,73 +34,10 @@ void Label::setText(const QString &text)
     }
 }
 
-void Label::alignInkMiddle(const QFont &font, const QString &text, int top)
+void Label::setTextDrop(qreal down)
 {
-    inkReference = InkReference{font, text, top};
-    fitToText();
+    drop = down;
     update();
-}
-
-namespace {
-
-// Where the middle of a text's ink lies below the top of its line, measured
-// in its own pixels at a pixel ratio: the faces' glyph boxes are too coarse
-// for thin strokes such as a minus.
-qreal measureInkMiddle(const QFont &font, const QString &text, qreal ratio)
-{
-    const QFontMetrics metrics(font);
-    const QSize logical(qMax(1, metrics.horizontalAdvance(text)) + metrics.height(),
-                        metrics.height());
-    QImage image((QSizeF(logical) * ratio).toSize(), QImage::Format_Grayscale8);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(QPoint(), logical), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     text);
-    painter.end();
-    int first = image.height(), last = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *line = image.constScanLine(y);
-        if (std::any_of(line, line + image.width(), [](uchar grey) { return grey < 128; })) {
-            first = qMin(first, y);
-            last = y;
-        }
-    }
-    if (last < 0)
-        return metrics.ascent();
-    return (first + last + 1) / (2 * ratio);
-}
-
-// The ten minus signs, the ten equals signs and the digits they are set
-// against share three measurements: each is rendered once per pixel ratio.
-qreal inkMiddleOf(const QFont &font, const QString &text, qreal ratio)
-{
-    static QHash<QString, qreal> measured;
-    const QString key =
-        font.key() + QLatin1Char('\n') + text + QLatin1Char('\n') + QString::number(ratio);
-    if (const auto known = measured.constFind(key); known != measured.cend())
-        return *known;
-    const qreal middle = measureInkMiddle(font, text, ratio);
-    measured.insert(key, middle);
-    return middle;
-}
-
-} // namespace
-
-qreal Label::shiftFor(qreal ratio)
-{
-    if (!inkReference || shown.isEmpty())
-        return 0;
-    if (ratio != shiftRatio) {
-        shiftRatio = ratio;
-        shift = inkReference->top + inkMiddleOf(inkReference->font, inkReference->text, ratio) -
-                inkMiddleOf(font(), shown, ratio);
-        // Whole device pixels, so the text is not drawn between two rows.
-        shift = std::round(shift * ratio) / ratio;
-    }
-    return shift;
 }
 
 void Label::fitToText()
@@ -129,7 +63,6 @@ void Label::fitToText()
             width += QFontMetricsF(run.font).horizontalAdvance(run.text);
         textWidth = qCeil(width);
     }
-    shiftRatio = 0;
     resize(sizeHint());
 }
 
@@ -156,8 +89,10 @@ void Label::paintEvent(QPaintEvent *)
     // labels cut the backdrop into a clip of some 200 KiB.
     painter.fillRect(rect(), palette().brush(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
-    // The text's own line box, shifted when its ink is to sit elsewhere.
-    const qreal down = shiftFor(devicePixelRatioF());
+    // The text's own line box, lowered when its ink is to sit elsewhere: by
+    // whole device pixels, so the text is not drawn between two rows.
+    const qreal ratio = devicePixelRatioF();
+    const qreal down = std::round(drop * ratio) / ratio;
     if (!runs.empty()) {
         // One baseline for all runs: the label's own font's.
         QPointF origin(0, QFontMetricsF(font()).ascent() + down);

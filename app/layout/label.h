@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <optional>
 #include <vector>
 
 namespace layout {
@@ -25,11 +24,9 @@ public:
     const QString &text() const { return shown; }
     Q_INVOKABLE void setText(const QString &text);
 
-    // Draws the text so that the middle of its ink is level with the middle
-    // of another text's ink, drawn in another font from `top` below this
-    // label's top, wherever the faces put their glyphs. The label keeps its
-    // size.
-    void alignInkMiddle(const QFont &font, const QString &text, int top);
+    // Draws the text this far below its usual place, in logical pixels, at
+    // the nearest whole device pixel. The label keeps its size.
+    void setTextDrop(qreal down);
 
     // One line in the label's own font, whatever the text holds: a pasted
     // line break, or a glyph from a taller fallback font, never makes the
@@ -42,8 +39,6 @@ protected:
 
 private:
     void fitToText();
-    // How far the text is drawn below its usual place, at a pixel ratio.
-    qreal shiftFor(qreal devicePixelRatio);
 
     QString shown;
     bool hasText = false;
@@ -56,13 +51,7 @@ private:
         QFont font;
     };
     std::vector<Run> runs;
-    struct InkReference {
-        QFont font;
-        QString text;
-        int top = 0;
-    };
-    std::optional<InkReference> inkReference;
-    qreal shiftRatio = 0, shift = 0; // the last shift worked out, and its ratio
+    qreal drop = 0;
 };
 
 } // namespace layout
