@@ -34,15 +34,48 @@ build="$project_root/build-werror"
 logs="$build/clang-tidy"
 as_caller rm -rf "$logs"
 as_caller mkdir -p "$logs"
-# One log a file; the sources that fail are listed in $logs/failed. The
-# Windows glue and its test have no compile commands here: only the Windows
-# build compiles them, with every warning an error (scripts/stages/windows.sh);
-# nor has the UI Automation client, which the Debian 13 root compiles so
-# (scripts/stages/windows-road.sh).
-as_caller git ls-files -z '*.cpp' ':!:app/startup/windows/*' ':!:tests/tst_windows.cpp' \
-    ':!:tests/windows/uia/*' | as_caller nice -n 10 xargs -0 -P "$(nproc)" -I{} sh -c \
-    'clang-tidy -p "$1" --quiet "$2" >"$3/$(printf %s "$2" | tr / _).log" 2>&1 ||
-        printf "%s\n" "$2" >>"$3/failed"' sh "$build" {} "$logs"
+
+# clang-tidy's verdict on a source follows from the source, the headers it
+# can include, the compile commands, the checks and the installed tools and
+# libraries. A source that passed with all of these as they are now passes
+# again, so it is not analysed again: the cache holds one empty file per
+# pass, named by the hash of all of it. Paths count relative to the clone,
+# so that every fresh clone finds the passes of the last. Findings are never
+# kept: a source that failed is analysed every time.
+passes="$(getent passwd "$(caller_name)" | cut -d: -f6)/.cache/matematika/clang-tidy"
+as_caller mkdir -p "$passes"
+common="$( {
+    clang-tidy --version
+    dpkg-query -W -f '${Package} ${Version} ${Architecture}\n'
+    as_caller git ls-files -z '*.h' .clang-tidy | as_caller xargs -0 sha256sum
+    sed "s|$project_root|.|g" "$build/compile_commands.json"
+} | sha256sum | cut -d' ' -f1)"
+# The Windows glue and its test have no compile commands here: only the
+# Windows build compiles them, with every warning an error
+# (scripts/stages/windows.sh); nor has the UI Automation client, which the
+# Debian 13 root compiles so (scripts/stages/windows-road.sh).
+mapfile -t checked < <(as_caller git ls-files '*.cpp' ':!:app/startup/windows/*' \
+    ':!:tests/tst_windows.cpp' ':!:tests/windows/uia/*')
+to_analyse=()
+declare -A key_of
+for source in "${checked[@]}"; do
+    key="$(printf '%s %s\n' "$common" "$source" | cat - "$source" | sha256sum | cut -d' ' -f1)"
+    key_of[$source]=$key
+    [ -e "$passes/$key" ] || to_analyse+=("$source")
+done
+echo "clang-tidy: ${#to_analyse[@]} of ${#checked[@]} sources to analyse; the others passed as they are"
+# One log a file; the sources that fail are listed in $logs/failed.
+if [ ${#to_analyse[@]} -gt 0 ]; then
+    printf '%s\0' "${to_analyse[@]}" | as_caller nice -n 10 xargs -0 -P "$(nproc)" -I{} sh -c \
+        'clang-tidy -p "$1" --quiet "$2" >"$3/$(printf %s "$2" | tr / _).log" 2>&1 ||
+            printf "%s\n" "$2" >>"$3/failed"' sh "$build" {} "$logs"
+fi
+# Every pass is touched, so that those not met for a month, which belong to
+# sources long changed, can go.
+for source in "${checked[@]}"; do
+    grep -qxF "$source" "$logs/failed" 2>/dev/null || printf '%s\0' "$passes/${key_of[$source]}"
+done | as_caller xargs -0 -r touch
+find "$passes" -type f -mtime +30 -delete 2>/dev/null || true
 if [ -e "$logs/failed" ]; then
     # A finding in a header shows in every source that includes it: once here.
     grep -hE '(error|warning): ' "$logs"/*.log | sort -u >&2 || true
