@@ -30,6 +30,8 @@ STARTUP_PATIENCE = 120
 RIGHT_MARK, WRONG_MARK = "Отлично)!!!", "не верно"
 # The text, then the voice it is spoken in.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:\{.*\})?$")
+# Logged once Orca listens to every event it presents, in Orca 43 and 47 alike.
+LISTENING = "SCRIPT MANAGER: Activated"
 OPERAND = r"\d(?:,\d+)?"
 # What Orca calls each kind of control: its words differ between releases
 # (a push button was "push button" up to Orca 43 and is "button" since).
@@ -88,6 +90,7 @@ class Orca:
 
     def __init__(self, session, log_path):
         self.lines = []
+        self.listening = False
         self.lock = threading.Lock()
         self.log = open(log_path, "w", encoding="utf-8")
         self.master, self.slave = os.openpty()
@@ -111,15 +114,23 @@ class Orca:
         # Its first start on a new machine also starts the speech server and
         # fills caches, which takes long on a loaded one. An installed Orca
         # that never starts is a failure: a skip would hide a missing package.
+        # Orca 47 says so before it registers its listeners. A program that
+        # starts in between may read the registry before Orca's wish for
+        # focus events is in it, and its bridge then never sends them: the
+        # pupil would hear the window and never the button. A pupil's Orca
+        # has been listening long before the program starts.
         try:
             self.wait_for(lambda text: text == "Screen reader on.", "Orca to start", start=0,
                           patience=STARTUP_PATIENCE)
+            wait_until(lambda: self.listening or self.process.poll() is not None,
+                       STARTUP_PATIENCE, "Orca to listen")
+            check(self.listening, f"Orca ended with {self.process.poll()} before it listened")
         except (TimeoutError, Failure):
             self.output.flush()
             with open(self.output.name, errors="replace") as output:
                 said = output.read()[-3000:]
-            raise Failure("Orca did not start: it never said «Screen reader on.» "
-                          f"(exit status {self.process.poll()}, log in {log_path}); "
+            raise Failure("Orca did not start: it never said «Screen reader on.» and logged "
+                          f"«{LISTENING}» (exit status {self.process.poll()}, log in {log_path}); "
                           f"its output:\n{said}") from None
 
     def _read(self):
@@ -140,6 +151,8 @@ class Orca:
                 if found:
                     with self.lock:
                         self.lines.append(found.group(1))
+                elif LISTENING in line:
+                    self.listening = True
             self.log.flush()
 
     def utterances(self):
