@@ -36,17 +36,20 @@ as_caller rm -rf "$logs"
 as_caller mkdir -p "$logs"
 
 # clang-tidy's verdict on a source follows from the source, the headers it
-# can include, the compile commands, the checks and the installed tools and
-# libraries. A source that passed with all of these as they are now passes
-# again, so it is not analysed again: the cache holds one empty file per
-# pass, named by the hash of all of it. Paths count relative to the clone,
+# can include, the compile commands, the checks, the tools and the
+# development packages. A source that passed with all of these as they are
+# now passes again, so it is not analysed again: the cache holds one empty
+# file per pass, named by the hash of all of it. Paths count relative to the clone,
 # so that every fresh clone finds the passes of the last. Findings are never
 # kept: a source that failed is analysed every time.
 passes="$(getent passwd "$(caller_name)" | cut -d: -f6)/.cache/matematika/clang-tidy"
 as_caller mkdir -p "$passes"
 common="$( {
     clang-tidy --version
-    dpkg-query -W -f '${Package} ${Version} ${Architecture}\n'
+    # Headers come from the development packages; the rest of the system
+    # (fonts, the desktop the suite installs) does not change a verdict.
+    dpkg-query -W -f '${Package} ${Version} ${Architecture}\n' |
+        grep -E '^([^ ]+-dev|clang[^ ]*|g\+\+[^ ]*|gcc[^ ]*|cpp[^ ]*|libstdc\+\+[^ ]*) '
     as_caller git ls-files -z '*.h' .clang-tidy | as_caller xargs -0 sha256sum
     sed "s|$project_root|.|g" "$build/compile_commands.json"
 } | sha256sum | cut -d' ' -f1)"
