@@ -3,7 +3,6 @@
 // and the factories that build controls from the tables' rows.
 #include "layout/form1.h"
 
-#include "layout/fallback.h"
 #include "layout/ink.h"
 #include "layout/look.h"
 #include "layout/panels.h"
@@ -84,16 +83,6 @@ QFont fontOf(const FontSpec &spec)
     font.setBold(spec.style & B);
     font.setItalic(spec.style & I);
     font.setUnderline(spec.style & U);
-    // The window's own texts are all in the face's Cyrillic and Latin range;
-    // looking up fallback faces for them would only slow the start down.
-    font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
-}
-
-// The pupil's text may need any script or emoji: fallback faces allowed.
-QFont withFallbacks(QFont font)
-{
-    font.setStyleStrategy(QFont::PreferDefault);
     return font;
 }
 
@@ -329,14 +318,10 @@ QGroupBox *createPanel(Form1 *form, QWidget *parent, const PanelSpec &spec)
     return panel;
 }
 
-// The page's font, which has no fallback faces: an edit switches to one that
-// has them only once its text holds a character the face lacks.
 void givePageFontToFields(QWidget *page)
 {
-    for (auto *edit : page->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+    for (auto *edit : page->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
         edit->setFont(page->font());
-        drawEveryCharacter(edit);
-    }
 }
 
 QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
@@ -496,7 +481,6 @@ void createTestPage(Form1 &ui)
                       QString(), markFont, white);
     }
     createLabels(&ui, ui.GroupBox4, testLabelsAfterMarks);
-    ui.Label13->setFont(withFallbacks(ui.Label13->font())); // shows the pupil's name
     createAnswersPanel(ui);
     createButton(&ui, ui.GroupBox4, finishButton);
     createGradePanel(ui);

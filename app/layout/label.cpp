@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout/label.h"
 
-#include "layout/fallback.h"
-
 #include <QAccessible>
 #include <QPainter>
 
@@ -42,27 +40,9 @@ void Label::setTextDrop(qreal down)
 
 void Label::fitToText()
 {
-    runs.clear();
-    if (faceLacksAny(font(), shown)) {
-        const QFontMetrics metrics(font());
-        for (const char32_t c : shown.toUcs4()) {
-            const QFont drawing =
-                !drawable(c) || metrics.inFontUcs4(c) ? font() : fontDrawing(font(), c);
-            if (runs.empty() || runs.back().font != drawing)
-                runs.push_back({QString(), drawing});
-            runs.back().text += QString::fromUcs4(&c, 1);
-        }
-    }
-    if (runs.empty()) {
-        // An empty label measures one space, so it stays findable.
-        const QString measured = shown.isEmpty() ? QStringLiteral(" ") : shown;
-        textWidth = fontMetrics().boundingRect(QRect(), lineFlags, measured).width();
-    } else {
-        qreal width = 0;
-        for (const Run &run : runs)
-            width += QFontMetricsF(run.font).horizontalAdvance(run.text);
-        textWidth = qCeil(width);
-    }
+    // An empty label measures one space, so it stays findable.
+    const QString measured = shown.isEmpty() ? QStringLiteral(" ") : shown;
+    textWidth = fontMetrics().boundingRect(QRect(), lineFlags, measured).width();
     resize(sizeHint());
 }
 
@@ -93,16 +73,6 @@ void Label::paintEvent(QPaintEvent *)
     // whole device pixels, so the text is not drawn between two rows.
     const qreal ratio = devicePixelRatioF();
     const qreal down = std::round(drop * ratio) / ratio;
-    if (!runs.empty()) {
-        // One baseline for all runs: the label's own font's.
-        QPointF origin(0, QFontMetricsF(font()).ascent() + down);
-        for (const Run &run : runs) {
-            painter.setFont(run.font);
-            painter.drawText(origin, run.text);
-            origin.rx() += QFontMetricsF(run.font).horizontalAdvance(run.text);
-        }
-        return;
-    }
     painter.drawText(QRectF(rect()).translated(0, down), lineFlags, shown);
 }
 

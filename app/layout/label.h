@@ -5,8 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <vector>
-
 namespace layout {
 
 // A one-line label that keeps its top-left corner and takes the size of its
@@ -43,14 +41,6 @@ private:
     QString shown;
     bool hasText = false;
     int textWidth = 0;
-    // The window's faces cover its usual texts, so their fonts skip the
-    // search for fallback faces; a text with characters they lack is drawn
-    // in runs, each in a font that has its characters.
-    struct Run {
-        QString text;
-        QFont font;
-    };
-    std::vector<Run> runs;
     qreal drop = 0;
 };
 
