@@ -318,12 +318,6 @@ QGroupBox *createPanel(Form1 *form, QWidget *parent, const PanelSpec &spec)
     return panel;
 }
 
-void givePageFontToFields(QWidget *page)
-{
-    for (auto *edit : page->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
-        edit->setFont(page->font());
-}
-
 QLineEdit *createEdit(QWidget *parent, const char *name, QRect geometry)
 {
     auto *edit = new QLineEdit(parent);
@@ -376,7 +370,6 @@ void createWelcomePage(Form1 &ui)
     createLabels(&ui, ui.GroupBox, welcomeLabels);
     createButton(&ui, ui.GroupBox, forwardButton);
     ui.Edit1 = createEdit(ui.GroupBox, "Edit1", nameField);
-    givePageFontToFields(ui.GroupBox);
 }
 
 void createExampleRows(Form1 &ui)
@@ -490,7 +483,6 @@ void createTestPage(Form1 &ui)
             createEdit(ui.GroupBox4, row.answerName,
                        {columns.answerLeft, row.top, columns.answerWidth, columns.answerHeight});
     }
-    givePageFontToFields(ui.GroupBox4);
     createButton(&ui, ui.GroupBox4, checkButton);
 }
 
