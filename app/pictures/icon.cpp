@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/icon.h"
 
-#include <QDir>
+#include "pictures/picture.h"
+
 #include <QSize>
 
 namespace pictures {
@@ -13,15 +14,9 @@ QIcon programIcon()
     // the icon theme's files and the Windows icon file; Qt scales the
     // nearest larger one for any other side.
     QIcon icon;
-    const QDir folder(QStringLiteral(":/pictures/icon"));
-    // No name filter: a wildcard is compiled as a regular expression, which
-    // alone costs the start-up some 400 KiB.
-    for (const QString &file : folder.entryList(QDir::Files)) {
-        bool whole = false;
-        const int side = QStringView(file).chopped(4).toInt(&whole);
-        if (whole && side > 0 && file.endsWith(QLatin1String(".png")))
-            icon.addFile(folder.filePath(file), QSize(side, side));
-    }
+    const QString folder = QStringLiteral(":/pictures/icon/");
+    for (const int side : numberedFiles(folder))
+        icon.addFile(folder + QString::number(side) + QLatin1String(".png"), QSize(side, side));
     return icon;
 }
 

@@ -15,21 +15,6 @@ QString pictureFile(const QString &name, int percent)
     return QStringLiteral(":/pictures/%1/%2.png").arg(name).arg(percent);
 }
 
-// The scales the build rendered a picture at, in per cent, smallest first.
-std::vector<int> renderedPercents(const QString &name)
-{
-    std::vector<int> percents;
-    const QStringList files = QDir(QStringLiteral(":/pictures/") + name).entryList(QDir::Files);
-    for (const QString &file : files) {
-        bool whole = false;
-        const int percent = QStringView(file).chopped(4).toInt(&whole);
-        if (whole && percent > 0 && file.endsWith(QLatin1String(".png")))
-            percents.push_back(percent);
-    }
-    std::sort(percents.begin(), percents.end());
-    return percents;
-}
-
 QImage loadPicture(const QString &name, qreal ratio)
 {
     const int percent = qRound(ratio * 100);
@@ -38,7 +23,8 @@ QImage loadPicture(const QString &name, qreal ratio)
         if (!exact.isNull())
             return exact;
     }
-    const std::vector<int> percents = renderedPercents(name);
+    // The scales the build rendered the picture at, in per cent.
+    const std::vector<int> percents = numberedFiles(QStringLiteral(":/pictures/") + name);
     if (percents.empty())
         return {};
     const auto larger = std::find_if(percents.cbegin(), percents.cend(),
@@ -55,6 +41,21 @@ QImage loadPicture(const QString &name, qreal ratio)
 }
 
 } // namespace
+
+std::vector<int> numberedFiles(const QString &folder)
+{
+    std::vector<int> numbers;
+    // No name filter: a wildcard is compiled as a regular expression, which
+    // alone costs the start-up some 400 KiB.
+    for (const QString &file : QDir(folder).entryList(QDir::Files)) {
+        bool whole = false;
+        const int number = QStringView(file).chopped(4).toInt(&whole);
+        if (whole && number > 0 && file.endsWith(QLatin1String(".png")))
+            numbers.push_back(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
 
 const QPixmap &Source::pixmapAt(qreal devicePixelRatio)
 {

@@ -11,6 +11,10 @@
 
 namespace pictures {
 
+// The numbers that name the PNG files of a resource folder, as the build
+// names its renderings (a scale in per cent, an icon's side), smallest first.
+std::vector<int> numberedFiles(const QString &folder);
+
 // One of the window's pictures as the build rendered it from its drawing:
 // PNG files at the scales the window usually runs at (cmake/prerender.cmake),
 // each onto what lies under the picture in the window and only as far as the
