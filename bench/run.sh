@@ -117,7 +117,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 # The one-file Linux program of this very commit, where scripts/make-portable.sh
 # has built it, starts in the same rounds.
-version="$(cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+version="$(commit_version)"
 portable="$project_root/build-portable/matematika-$version-linux-x86_64"
 programs=(quiz bare)
 declare -A started_as=([quiz]="$build/matematika" [bare]="$bin/bench_reference")

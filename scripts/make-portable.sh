@@ -43,7 +43,7 @@ commit="$(project_git rev-parse HEAD)"
 if [ -n "$(project_git status --porcelain --untracked-files=no)" ]; then
     echo "Note: uncommitted changes are not built; the root gets commit $commit" >&2
 fi
-version="$(as_caller cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+version="$(commit_version)"
 build="$project_root/build-portable"
 check_build_dir "$build" || exit 1
 as_caller mkdir -p "$build"

@@ -57,6 +57,12 @@ as_caller() {
     runuser -u "$calling_user" -- env "${environment[@]}" "$@"
 }
 
+# The package version of a commit of this checkout (cmake/version.cmake),
+# HEAD unless another is named; git reads the checkout as its owner.
+commit_version() {
+    as_caller cmake -DMATEMATIKA_COMMIT="${1:-HEAD}" -P "$project_root/cmake/version.cmake"
+}
+
 # Whether an X server answers at $DISPLAY for the calling user. Without
 # x11-utils (a fresh machine may lack it) only the server's socket is looked
 # for.

@@ -17,7 +17,7 @@ install_packages desktop-file-utils lintian rpm rpmlint dpkg-dev binutils cmake 
 app_id=io.github.matematika56.matematika
 icon_sides=(16 24 32 48 64 128 256)
 build="$project_root/build-portable"
-version="$(as_caller cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+version="$(commit_version)"
 next="${version%.*}.$((${version##*.} + 1))"
 file="$build/matematika-$version-linux-x86_64"
 deb="$build/matematika_${version}+onefile_amd64.deb"
@@ -76,7 +76,7 @@ check_tree .deb "$scratch/deb"
 desktop-file-validate "$scratch/deb/usr/share/applications/$app_id.desktop" ||
     fail ".deb: desktop-file-validate rejects the menu entry"
 deb_version="$(dpkg-deb --field "$deb" Version)"
-previous="$(as_caller cmake -DMATEMATIKA_COMMIT=HEAD~1 -P "$project_root/cmake/version.cmake")"
+previous="$(commit_version HEAD~1)"
 # Above the Debian-built package of this commit, which it replaces as an
 # upgrade; below that of the next commit, which replaces it so.
 for older in $previous $version; do

@@ -29,7 +29,7 @@ icons="$build/host/app/pictures/icon"
 # The icon theme's sides, as the Debian-built package has them
 # (matematika_icon_sides in cmake/prerender.cmake).
 icon_sides=(16 24 32 48 64 128 256)
-version="$(cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+version="$(commit_version)"
 git_here() {
     git -c safe.directory="$project_root" -C "$project_root" "$@"
 }

@@ -17,7 +17,7 @@ if [ $# -ne 1 ]; then
 fi
 release=$1
 need_root "$release" "the package on Debian $release"
-version="$(as_caller cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+version="$(commit_version)"
 package="$(compgen -G "$project_root/build-package/matematika_${version}_*.deb" | head -n 1 || true)"
 if [ -z "$package" ]; then
     echo "No package of version $version in build-package/: scripts/stages/package.sh builds it" >&2

@@ -65,8 +65,8 @@ fi
 
 echo "== version"
 version="$(dpkg-deb --field "$deb" Version)"
-this_commit="$(cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
-previous_commit="$(cmake -DMATEMATIKA_COMMIT=HEAD~1 -P "$project_root/cmake/version.cmake")"
+this_commit="$(commit_version)"
+previous_commit="$(commit_version HEAD~1)"
 echo "this commit: $version; previous commit: ${previous_commit:-none}"
 [ "$version" = "$this_commit" ] || fail "the package is version $version, the commit's is $this_commit"
 # 1.0 is what every build was before versions grew; an installed one must

@@ -19,7 +19,7 @@ if [ $# -ne 1 ]; then
 fi
 release=$1
 need_root "$release" "replacing one package of the program with the other"
-version="$(as_caller cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+version="$(commit_version)"
 onefile_deb="$project_root/build-portable/matematika_${version}+onefile_amd64.deb"
 debian_deb="$project_root/build-package/matematika_${version}_amd64.deb"
 for package in "$onefile_deb" "$debian_deb"; do

@@ -41,7 +41,7 @@ release=$1
 # Debian 11 and 13 among the releases proven here; not unstable.
 case "$release" in bullseye | bookworm | trixie) deb=yes ;; esac
 need_root "$release" "the one-file program on Debian $release"
-version="$(as_caller cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+version="$(commit_version)"
 file="$project_root/build-portable/matematika-$version-linux-x86_64"
 reference="$project_root/build-portable/reference"
 if [ ! -x "$file" ] || ! compgen -G "$reference/welcome-*.png" >/dev/null; then

@@ -45,7 +45,7 @@ if [ -s "$scratch/icon.ico" ]; then
     sides="$(icotool -l "$scratch/icon.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')"
     [ "$sides" = "16 20 24 32 40 48 64 256 " ] || fail "the icon has the sides $sides"
 fi
-version="$(cmake -DMATEMATIKA_COMMIT=HEAD -P "$project_root/cmake/version.cmake")"
+version="$(commit_version)"
 # The version resource holds its texts in UTF-16.
 strings -e l "$exe" | grep -qx "$version" || fail "no version $version in the version resource"
 manifest="$(wrestool -x --raw -t24 "$exe" 2>/dev/null || true)"
