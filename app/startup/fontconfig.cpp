@@ -24,14 +24,6 @@ QByteArray patternOf(const char *element, const QString &value)
            value.toHtmlEscaped().toUtf8() + "</string></patelt></pattern>\n";
 }
 
-// Where Debian's font packages put the faces the package depends on:
-// fonts-liberation2 on Debian 12, whose fonts-liberation beside it holds
-// Liberation 1; from Debian 13 on, fonts-liberation holds Liberation 2 and
-// fonts-liberation2 only depends on it.
-constexpr std::array packageFolders = {"/usr/share/fonts/truetype/liberation2",
-                                       "/usr/share/fonts/truetype/liberation",
-                                       "/usr/share/fonts/truetype/dejavu"};
-
 // Liberation 1 has the same family names and other outlines.
 constexpr int firstLiberationVersion = 2 << 16; // fontconfig's 16.16 fixed point
 
@@ -48,26 +40,50 @@ bool drawn(FcPattern *face, bool *liberation)
     return false;
 }
 
+int integerOf(FcPattern *face, const char *element)
+{
+    int value = -1;
+    FcPatternGetInteger(face, element, 0, &value);
+    return value;
+}
+
+// Whether a face is one the package depends on. Of Liberation, version 2.
+// Of DejaVu Sans, the upright faces of normal width that fonts-dejavu-core
+// holds: fonts-dejavu-extra puts its oblique, condensed and light faces of
+// the same family into the same folder, and they lack the scripts beyond
+// Latin, Greek and Cyrillic. Qt asks the fallback family for the face
+// nearest the drawn one's style, so a bold italic text would take its Arabic
+// separator from the bold oblique face, find none there and draw nothing;
+// with the upright faces alone Qt slants the upright one, as it does where
+// no extra face is installed.
+bool packagesOwn(FcPattern *face, bool liberation)
+{
+    if (liberation)
+        return integerOf(face, FC_FONTVERSION) >= firstLiberationVersion;
+    return integerOf(face, FC_SLANT) == FC_SLANT_ROMAN &&
+           integerOf(face, FC_WIDTH) == FC_WIDTH_NORMAL &&
+           integerOf(face, FC_WEIGHT) >= FC_WEIGHT_REGULAR;
+}
+
 // The files of the package's own faces, read from the caches of the
 // package's folders alone: listing them through fontconfig would load and
 // build a whole second configuration at every start.
-QByteArray ownFaces(FcConfig *config)
+QByteArray ownFaces(FcConfig *config, const QByteArrayList &folders)
 {
     QByteArray accepted;
-    for (const char *folder : packageFolders) {
-        FcCache *cache = FcDirCacheRead(reinterpret_cast<const FcChar8 *>(folder), FcFalse, config);
+    for (const QByteArray &folder : folders) {
+        FcCache *cache =
+            FcDirCacheRead(reinterpret_cast<const FcChar8 *>(folder.constData()), FcFalse, config);
         if (!cache)
             continue;
         FcFontSet *faces = FcCacheCopySet(cache);
         for (int i = 0; faces && i < faces->nfont; ++i) {
             FcChar8 *file = nullptr;
-            int version = 0;
             bool liberation = false;
             if (!drawn(faces->fonts[i], &liberation) ||
                 FcPatternGetString(faces->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
                 continue;
-            FcPatternGetInteger(faces->fonts[i], FC_FONTVERSION, 0, &version);
-            if (!liberation || version >= firstLiberationVersion)
+            if (packagesOwn(faces->fonts[i], liberation))
                 accepted +=
                     patternOf("file", QString::fromUtf8(reinterpret_cast<const char *>(file)));
         }
@@ -80,7 +96,13 @@ QByteArray ownFaces(FcConfig *config)
 
 } // namespace
 
-void preferOwnFaces()
+QByteArrayList packageFolders()
+{
+    return {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation",
+            "/usr/share/fonts/truetype/dejavu"};
+}
+
+void preferOwnFaces(const QByteArrayList &folders)
 {
     // Faces that are carried lie inside the program, where fontconfig never
     // sees them: every face it knows of their families is another's.
@@ -92,7 +114,7 @@ void preferOwnFaces()
         return;
     QByteArray accepted;
     if (!carried) {
-        accepted = ownFaces(config);
+        accepted = ownFaces(config, folders);
         if (accepted.isEmpty()) {
             FcConfigDestroy(config);
             return;
