@@ -144,6 +144,9 @@ crowd_rules=$(for link in "$dir"/crowd/etc/fonts/conf.d/*.conf; do
         printf '%s\t%s\n' "$(basename "$link")" "$(readlink -f "$target")"
     fi
 done)
+# Those links point into the system, where nothing of the crowd lies; left
+# dangling, they would read as files no one may write.
+find "$dir/crowd" -xtype l -delete
 all_rules=$(printf '%s\n%s\n' "$(own_rules)" "$crowd_rules" | grep . | by_name)
 write_conf "$dir/crowd.conf" "$faces" "$(printf '%s\n%s' "$own_folders" "$crowd_folders")" "$all_rules"
 # The program's families lie, on such a system, in the package folders of
