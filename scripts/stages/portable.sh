@@ -26,7 +26,11 @@ ensure_locale ru_RU.UTF-8
     echo "No build-werror/matematika: scripts/stages/suite.sh builds it" >&2
     exit 1
 }
+# Drawn with the package's own faces and rules alone, as every test that
+# draws is (tests/fonts/fontset.sh, which the build's configuration ran).
 as_caller rm -rf "$build/reference"
-as_caller env PYTHONPATH="$project_root/tests" /usr/bin/python3 "$project_root/tests/portable/pixels.py" \
+as_caller env PYTHONPATH="$project_root/tests" \
+    FONTCONFIG_FILE="$project_root/build-werror/fonts/fonts.conf" \
+    /usr/bin/python3 "$project_root/tests/portable/pixels.py" \
     --program "$project_root/build-werror/matematika" --write "$build/reference"
 echo "the reference is in $build/reference"
