@@ -6,12 +6,25 @@
 # X server (and of the one-file Linux program too, where it is built), and the
 # uncovering of the test page. Every program starts as on a desktop: with a
 # session bus and the accessibility bus on it.
-# Usage: bench/run.sh [pairs]   (15 alternating pairs unless told otherwise)
+# Usage: bench/run.sh [pairs] [name=program ...]
+#   pairs          15 alternating pairs unless told otherwise
+#   name=program   another build (of an older commit, say) started in the
+#                  same rounds and shown beside the bare window as well
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$project_root/scripts/setup.sh"
 
-pairs="${1:-15}"
+pairs=15
+others=()
+for argument in "$@"; do
+    case $argument in
+    *=*)
+        [ -x "${argument#*=}" ] || { echo "bench/run.sh: ${argument#*=} is no program" >&2; exit 2; }
+        others+=("$argument")
+        ;;
+    *) pairs=$argument ;;
+    esac
+done
 (( pairs >= 15 )) || { echo "at least 15 pairs" >&2; exit 2; }
 
 install_packages "${build_packages[@]}" ninja-build xvfb xauth xclip dbus at-spi2-core
@@ -125,6 +138,10 @@ if [ -x "$portable" ]; then
     programs+=(portable)
     started_as[portable]="$portable"
 fi
+for other in "${others[@]}"; do
+    programs+=("${other%%=*}")
+    started_as[${other%%=*}]="${other#*=}"
+done
 
 echo "== Start-up on Xvfb: $pairs alternating rounds of ${programs[*]} (medians)"
 declare -A on_bus
@@ -183,6 +200,16 @@ if [ -x "$portable" ]; then
 else
     echo "(no one-file program of this commit in build-portable/: scripts/make-portable.sh builds it)"
 fi
+for other in "${others[@]}"; do
+    name=${other%%=*}
+    echo
+    echo "${other#*=}"
+    row "" "$name" bare ratio
+    row "time to the first mapped window, ms" "${took[$name]}" "${took[bare]}" \
+        "$(ratio "${took[$name]}" "${took[bare]}")"
+    row "peak memory over 1 s, KiB" "${peak[$name]}" "${peak[bare]}" \
+        "$(ratio "${peak[$name]}" "${peak[bare]}")"
+done
 
 echo
 echo "== The uncovering: Enter on «Вперед!!!» until the test page's first frame, beside"
