@@ -71,7 +71,13 @@ function(matematika_picture output drawing percent underlay part)
     endif()
     get_filename_component(folder ${output} DIRECTORY)
     get_filename_component(name ${drawing} NAME_WE)
-    add_custom_command(OUTPUT ${output}
+    # Onto a colour, the picture comes as two bands (tools/prerender.cpp).
+    set(outputs ${output})
+    if(NOT underlay STREQUAL "transparent")
+        string(REGEX REPLACE "\\.png$" "-below.png" below ${output})
+        list(APPEND outputs ${below})
+    endif()
+    add_custom_command(OUTPUT ${outputs}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
         COMMAND ${prerender} picture ${drawing} ${output} ${percent} ${underlay} ${part}
         DEPENDS ${drawing} ${prerender}
@@ -82,7 +88,8 @@ endfunction()
 # matematika_add_pictures(<target> <icon.svg>
 #     DRAWINGS <file.svg> <underlay> <part> [<file.svg> <underlay> <part>]...)
 # Adds to <target> the resources ":/pictures/<name>/<percent>.png" for every
-# drawing at every picture scale, and ":/pictures/icon/<side>.png" for the
+# drawing at every picture scale (and "<percent>-below.png" for one onto a
+# colour), and ":/pictures/icon/<side>.png" for the
 # window's icon at its sides at every display scale, each the file of that
 # name in the folder of the pictures. There the icon files of every side
 # stand in ${matematika_icon_folder} for the icon theme, and the Windows icon
@@ -114,6 +121,9 @@ function(matematika_add_pictures target icon)
                 matematika_picture(${base}/${file} ${drawing} ${percent} ${underlay} ${part})
             endif()
             list(APPEND files ${file})
+            if(NOT underlay STREQUAL "transparent")
+                list(APPEND files ${name}/${percent}-below.png)
+            endif()
         endforeach()
     endforeach()
 

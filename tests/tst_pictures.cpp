@@ -45,7 +45,7 @@ QImage drawn(const Drawing &drawing, qreal ratio)
 QImage shown(const Drawing &drawing, qreal ratio)
 {
     pictures::Source source{QString::fromLatin1(drawing.picture)};
-    return source.pixmapAt(ratio).toImage();
+    return source.at(ratio).image();
 }
 
 // How far two images of one size differ, on average over every channel of
@@ -106,7 +106,7 @@ void TestPictures::samePixelsAsTheDrawing()
     QCOMPARE(built.devicePixelRatio(), ratio);
     // An opaque picture is copied onto the page, not blended.
     pictures::Source source{QString::fromLatin1(drawing->picture)};
-    QCOMPARE(source.pixmapAt(ratio).hasAlphaChannel(), drawing->underlay.alpha() != 255);
+    QCOMPARE(source.at(ratio).top.hasAlphaChannel(), drawing->underlay.alpha() != 255);
     for (int y = 0; y < expected.height(); ++y) {
         for (int x = 0; x < expected.width(); ++x) {
             if (built.pixel(x, y) != expected.pixel(x, y))

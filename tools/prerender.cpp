@@ -6,7 +6,11 @@
 //     prerender picture <drawing.svg> <output.png> <percent> <underlay> [<w>x<h>]
 //         the drawing, or the part of it from its top-left corner that the
 //         window shows, at its natural size and a device pixel ratio of
-//         percent / 100, onto a plain colour (#rrggbb or "transparent")
+//         percent / 100, onto a plain colour (#rrggbb or "transparent");
+//         onto a colour, as two bands around the block at its bottom right
+//         where only that colour shows: <output.png> the whole width from
+//         the top, naming the colour in its text "plain", and
+//         <output>-below.png the rest, from the left edge
 //     prerender icon <drawing.svg> <folder> <side>...
 //         the drawing filling squares of these sides, as <side>.png
 //     prerender ico <output.ico> <square.png>...
@@ -25,8 +29,12 @@
 #include <QtEndian>
 #include <QTextStream>
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
+#include <numeric>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -80,6 +88,55 @@ QImage drawingPart(QSvgRenderer &drawing, QSize extent, qreal ratio, const QColo
     return image;
 }
 
+// Where a picture onto a plain colour leaves its bottom right to that colour
+// alone (the backdrop's page), that block is neither stored nor held by the
+// window, which fills it instead: decoded, the whole backdrop would be the
+// largest allocation of the start-up. Its top and left edges lie on whole
+// logical pixels, so that the window places both bands and the block exactly.
+struct Bands {
+    int top = 0;  // rows of the first band, the whole width
+    int left = 0; // columns of the second, under it
+};
+
+Bands bandsAround(const QImage &image, int percent, QRgb plain)
+{
+    const int width = image.width();
+    const int height = image.height();
+    // Device pixels per whole step of logical ones.
+    const int step = percent / std::gcd(percent, 100);
+    const auto roundUp = [step](int value) { return (value + step - 1) / step * step; };
+    // From each row on, the column from which every row below is plain.
+    std::vector<int> plainFrom(std::size_t(height) + 1, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int x = width;
+        while (x > 0 && row[x - 1] == plain)
+            --x;
+        plainFrom[std::size_t(y)] = std::max(x, plainFrom[std::size_t(y) + 1]);
+    }
+    // Neither band is empty: the block may be.
+    Bands best{std::max(1, height - 1), width};
+    qint64 least = std::numeric_limits<qint64>::max();
+    for (int top = step; top < height; top += step) {
+        const int left = std::max(step, std::min(width, roundUp(plainFrom[std::size_t(top)])));
+        const qint64 held = qint64(width) * top + qint64(left) * (height - top);
+        if (held < least) {
+            least = held;
+            best = {top, left};
+        }
+    }
+    return best;
+}
+
+bool savePng(const QImage &image, const QString &name)
+{
+    QSaveFile file(name);
+    // Quality 0 is zlib's strongest compression: the files travel inside
+    // the program, and the pages of it that start up are all read.
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && image.save(&file, "PNG", 0) &&
+           file.commit();
+}
+
 int renderPicture(const QStringList &arguments)
 {
     if (arguments.size() != 4 && arguments.size() != 5)
@@ -97,6 +154,10 @@ int renderPicture(const QStringList &arguments)
         }
         extent = *shown;
     }
+    if (!output.endsWith(QLatin1String(".png"))) {
+        errors() << "prerender: the output is a .png file\n";
+        return 2;
+    }
     if (!percent || !underlay.isValid()) {
         errors() << "prerender: the percentage is a whole number from 1 to " << maximumPercent
                  << " and the underlay a colour\n";
@@ -108,11 +169,19 @@ int renderPicture(const QStringList &arguments)
         return 1;
     }
     const QImage image = drawingPart(drawing, extent, *percent / 100.0, underlay);
-    QSaveFile file(output);
-    // Quality 0 is zlib's strongest compression: the files travel inside
-    // the program, and the pages of it that start up are all read.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !image.save(&file, "PNG", 0) ||
-        !file.commit()) {
+    if (underlay.alpha() != 255) {
+        if (!savePng(image, output)) {
+            errors() << "prerender: cannot write " << output << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    const Bands bands = bandsAround(image, *percent, underlay.rgb());
+    QImage top = image.copy(0, 0, image.width(), bands.top);
+    top.setText(QStringLiteral("plain"), underlay.name());
+    const QImage below = image.copy(0, bands.top, bands.left, image.height() - bands.top);
+    const QString belowName = output.chopped(4) + QStringLiteral("-below.png");
+    if (!savePng(top, output) || !savePng(below, belowName)) {
         errors() << "prerender: cannot write " << output << "\n";
         return 1;
     }

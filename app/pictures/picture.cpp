@@ -10,18 +10,42 @@ namespace pictures {
 
 namespace {
 
-QString pictureFile(const QString &name, int percent)
+QString pictureFile(const QString &name, int percent, const char *part = "")
 {
-    return QStringLiteral(":/pictures/%1/%2.png").arg(name).arg(percent);
+    return QStringLiteral(":/pictures/%1/%2%3.png").arg(name).arg(percent).arg(QLatin1String(part));
 }
 
-QImage loadPicture(const QString &name, qreal ratio)
+// In device pixels, as the build rendered it; its ratio is set by the caller.
+Rendering loadRendering(const QString &name, int percent)
+{
+    QImage top(pictureFile(name, percent), "PNG");
+    if (top.isNull())
+        return {};
+    QImage below(pictureFile(name, percent, "-below"), "PNG");
+    Rendering rendering;
+    rendering.plain = QColor(top.text(QStringLiteral("plain")));
+    rendering.top = QPixmap::fromImage(std::move(top));
+    if (!below.isNull() && rendering.plain.isValid())
+        rendering.below = QPixmap::fromImage(std::move(below));
+    return rendering;
+}
+
+void setRatio(Rendering &rendering, qreal ratio)
+{
+    rendering.top.setDevicePixelRatio(ratio);
+    if (!rendering.below.isNull())
+        rendering.below.setDevicePixelRatio(ratio);
+}
+
+Rendering loadPicture(const QString &name, qreal ratio)
 {
     const int percent = qRound(ratio * 100);
     if (qFuzzyCompare(percent / 100.0, ratio)) {
-        QImage exact(pictureFile(name, percent), "PNG");
-        if (!exact.isNull())
+        Rendering exact = loadRendering(name, percent);
+        if (!exact.top.isNull()) {
+            setRatio(exact, ratio);
             return exact;
+        }
     }
     // The scales the build rendered the picture at, in per cent.
     const std::vector<int> percents = numberedFiles(QStringLiteral(":/pictures/") + name);
@@ -30,14 +54,19 @@ QImage loadPicture(const QString &name, qreal ratio)
     const auto larger = std::find_if(percents.cbegin(), percents.cend(),
                                      [ratio](int built) { return built >= ratio * 100; });
     const int from = larger == percents.cend() ? percents.back() : *larger;
-    const QImage image(pictureFile(name, from), "PNG");
-    if (image.isNull())
+    Rendering built = loadRendering(name, from);
+    if (built.top.isNull())
         return {};
+    // Scaled whole, so that no seam shows between the bands.
+    const QImage image = built.image();
     // The logical size comes back whole: a rendering at 100 % or more is
     // within half a device pixel of it, which is less than half a logical one.
     const QSize logical = (QSizeF(image.size()) * (100.0 / from)).toSize();
-    return image.scaled((QSizeF(logical) * ratio).toSize(), Qt::IgnoreAspectRatio,
-                        Qt::SmoothTransformation);
+    Rendering scaled;
+    scaled.top = QPixmap::fromImage(image.scaled((QSizeF(logical) * ratio).toSize(),
+                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scaled.top.setDevicePixelRatio(ratio);
+    return scaled;
 }
 
 } // namespace
@@ -57,18 +86,48 @@ std::vector<int> numberedFiles(const QString &folder)
     return numbers;
 }
 
-const QPixmap &Source::pixmapAt(qreal devicePixelRatio)
+void Rendering::paint(QPainter &painter) const
+{
+    painter.drawPixmap(QPointF(0, 0), top);
+    if (below.isNull())
+        return;
+    // The build put both edges of the block on whole logical pixels.
+    const qreal ratio = top.devicePixelRatio();
+    const qreal under = top.height() / ratio;
+    painter.drawPixmap(QPointF(0, under), below);
+    painter.fillRect(QRectF(below.width() / ratio, under, (top.width() - below.width()) / ratio,
+                            below.height() / ratio),
+                     plain);
+}
+
+QImage Rendering::image() const
+{
+    if (top.isNull())
+        return {};
+    const qreal ratio = top.devicePixelRatio();
+    QImage whole(top.width(), top.height() + (below.isNull() ? 0 : below.height()),
+                 top.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                       : QImage::Format_RGB32);
+    whole.setDevicePixelRatio(ratio);
+    // Nothing of it but what paint() draws: a gap would show.
+    whole.fill(Qt::transparent);
+    QPainter painter(&whole);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    paint(painter);
+    painter.end();
+    return whole;
+}
+
+const Rendering &Source::at(qreal devicePixelRatio)
 {
     if (ratio == devicePixelRatio)
-        return pixmap;
-    QImage image = loadPicture(picture, devicePixelRatio);
-    image.setDevicePixelRatio(devicePixelRatio);
+        return rendering;
     // An opaque picture is copied onto the screen; one with an alpha channel
     // is kept premultiplied, as the raster engine blends it.
-    pixmap = QPixmap::fromImage(std::move(image));
+    rendering = loadPicture(picture, devicePixelRatio);
     ratio = devicePixelRatio;
     ++renderCount;
-    return pixmap;
+    return rendering;
 }
 
 Picture::Picture(std::shared_ptr<Source> source, QWidget *parent)
@@ -95,7 +154,7 @@ QSize Picture::shownExtent() const
 void Picture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(QPoint(0, 0), source->pixmapAt(devicePixelRatioF()));
+    source->at(devicePixelRatioF()).paint(painter);
 }
 
 std::shared_ptr<Source> Cache::source(const QString &name)
