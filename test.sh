@@ -111,7 +111,7 @@ logs="$project_root/build-stages"
 check_build_dir "$logs" || exit 1
 as_caller mkdir -p "$logs"
 
-declare -A state pid_of started_at spent note
+declare -A state pid_of viewer_of started_at spent note
 for name in "${order[@]}"; do
     if [ -n "${chosen[$name]:-}" ]; then
         state[$name]=waiting
@@ -121,33 +121,43 @@ for name in "${order[@]}"; do
 done
 
 # The roots: made side by side while the host's stages run, removed at the end.
+# Each stage and each root's making is a process group of its own, which the
+# runner tells to stop (SIGTERM) when it is stopped itself, however that is
+# (SIGINT, SIGTERM, SIGHUP): each ends what it runs and removes its own root
+# first (scripts/roots.sh), and the runner waits for that before it removes
+# the bases their overlays lie on.
 declare -A root_state root_pid
 roots_dir=""
+stop_group() {
+    # Its leader is the process started; a moment after the start it may not
+    # lead it yet.
+    kill -TERM -- "-$1" 2>/dev/null || kill -TERM "$1" 2>/dev/null || true
+}
 remove_roots() {
     local status=$? name mount_point
-    trap - EXIT INT TERM
+    cleaning_up
     for name in "${!state[@]}"; do
-        [ "${state[$name]}" = running ] && kill -TERM "${pid_of[$name]}" 2>/dev/null || true
+        [ "${state[$name]}" = running ] && stop_group "${pid_of[$name]}"
     done
     for name in "${!root_pid[@]}"; do
-        kill -TERM "${root_pid[$name]}" 2>/dev/null || true
+        stop_group "${root_pid[$name]}"
     done
-    wait || true
+    wait
     if [ -n "$roots_dir" ]; then
         for mount_point in $(mounts_under "$roots_dir"); do
-            umount -R "$mount_point" 2>/dev/null || true
+            umount -R "$mount_point" 2>/dev/null
         done
         if [ -n "$(mounts_under "$roots_dir")" ]; then
             echo "Still mounted below $roots_dir, so it is kept" >&2
+        elif grep -qF "lowerdir=$roots_dir/" /proc/self/mountinfo; then
+            echo "A root still lies on a base in $roots_dir, so it is kept" >&2
         else
             rm -rf --one-file-system "$roots_dir"
         fi
     fi
     exit "$status"
 }
-trap remove_roots EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+on_end remove_roots
 if [ ${#releases[@]} -ne 0 ]; then
     for release in "${releases[@]}"; do
         reason="$(why_no_root "$release")"
@@ -161,8 +171,10 @@ if [ ${#releases[@]} -ne 0 ]; then
     export MATEMATIKA_ROOTS="$roots_dir"
     for release in "${releases[@]}"; do
         [ -z "${root_state[$release]:-}" ] || continue
-        (make_base "$release" "$roots_dir/$release" && touch "$roots_dir/$release.ready") \
-            >"$logs/root-$release.log" 2>&1 &
+        # shellcheck disable=SC2016 # expanded by the shell that makes the base
+        setsid bash -c 'set -e; source "$0"; make_base "$1" "$2"; touch "$2.ready"' \
+            "$project_root/scripts/roots.sh" "$release" "$roots_dir/$release" \
+            >"$logs/root-$release.log" 2>&1 </dev/null &
         root_pid[$release]=$!
         root_state[$release]=making
     done
@@ -177,15 +189,20 @@ begin() {
     running=$((running + 1))
     echo "== $name: started (${run[$name]})"
     # The stage's processor time, its own and its children's, beside its
-    # time on the clock: where two cores are shared, it says what costs.
-    local stage=(bash -c 'bash "$@"; status=$?; times >"$0"; exit $status' "$logs/$name.cpu"
-        "$project_root/scripts/stages/${words[0]}" "${words[@]:1}")
-    if [ ${#chosen[@]} -eq 1 ]; then
-        "${stage[@]}" 2>&1 | tee "$logs/$name.log" &
-    else
-        "${stage[@]}" >"$logs/$name.log" 2>&1 &
-    fi
+    # time on the clock: where two cores are shared, it says what costs. The
+    # group's leader outlives a SIGTERM to the group, to end with the stage.
+    : >"$logs/$name.log"
+    # shellcheck disable=SC2016 # expanded by the stage's shell
+    setsid bash -c 'trap : TERM HUP; bash "$@"; status=$?; times >"$0"; exit $status' \
+        "$logs/$name.cpu" "$project_root/scripts/stages/${words[0]}" "${words[@]:1}" \
+        >"$logs/$name.log" 2>&1 </dev/null &
     pid_of[$name]=$!
+    # Alone, it is shown as it runs: read from its log, so that the stage
+    # never writes to a pipe that a signal may have closed.
+    if [ ${#chosen[@]} -eq 1 ]; then
+        (trap '' INT TERM HUP && exec tail -n +1 -f -s 0.2 --pid="${pid_of[$name]}" "$logs/$name.log") &
+        viewer_of[$name]=$!
+    fi
 }
 
 # The processor seconds `times` wrote for a stage's processes.
@@ -199,6 +216,7 @@ processor_seconds() {
 end() {
     local name=$1 status=$2
     spent[$name]=$((SECONDS - ${started_at[$name]:-$SECONDS}))
+    [ -z "${viewer_of[$name]:-}" ] || wait "${viewer_of[$name]}" 2>/dev/null || true
     if [ "${state[$name]}" = running ]; then
         running=$((running - 1))
     fi

@@ -21,11 +21,17 @@
 # a base of its own, and removes it with its root.
 #
 # A root is a mount point of its own, as / is on a machine, with proc, sys and
-# dev bound in. When the stage ends, every process whose root lies inside is
-# ended, everything below is unmounted, and the root is removed only when no
-# mount is left (otherwise it is kept and named). On failure the logs of the
-# clone are copied to build-fresh-root/<label>/ first; MATEMATIKA_KEEP_ROOT=1
-# keeps the unmounted root to look into.
+# dev bound in. When the stage ends, however it ends (at its end, on a
+# failure, on SIGINT, SIGTERM or SIGHUP), the processes it started and every
+# process whose root lies inside are ended, everything below is unmounted,
+# and the root is removed only when no mount is left (otherwise it is kept
+# and named). On failure the logs of the clone are copied to
+# build-fresh-root/<label>/ first; MATEMATIKA_KEEP_ROOT=1 keeps the
+# unmounted root to look into.
+#
+# Sourcing this file sets those traps (on_end remove_root): a script that
+# runs another one that makes a root then waits for it to remove its root,
+# since bash runs a trap only once the command in the foreground has ended.
 
 root_mirror="${MATEMATIKA_MIRROR:-http://deb.debian.org/debian}"
 root_security_mirror="${MATEMATIKA_SECURITY_MIRROR:-http://deb.debian.org/debian-security}"
@@ -85,33 +91,94 @@ mounts_under() {
         $2 == root || index($2, root "/") == 1 { print $2 }' /proc/self/mounts | sort -r
 }
 
-root_processes() {
-    local link pid
-    for link in /proc/[0-9]*/root; do
-        pid="${link#/proc/}"
-        pid="${pid%/root}"
-        [ "$pid" = "$$" ] && continue
-        case "$(readlink "$link" 2>/dev/null)" in
-        "$root_scratch" | "$root_scratch"/*) printf '%s\n' "$pid" ;;
-        esac
+# Runs FUNCTION when the shell ends, however it ends: at its end, on a
+# failure, on SIGINT, SIGTERM or SIGHUP. Bash would run an EXIT trap on those
+# signals too, but at once, while the command in the foreground still runs
+# (a script the stage runs, still removing the root it made); trapped, they
+# end the shell once that command has ended. A second signal is ignored from
+# the first one on.
+on_end() {
+    # shellcheck disable=SC2064 # the function named now
+    trap "$1" EXIT
+    trap "trap '' INT TERM HUP; exit 130" INT
+    trap "trap '' INT TERM HUP; exit 143" TERM
+    trap "trap '' INT TERM HUP; exit 129" HUP
+}
+
+# The first step of a function that on_end runs: from here on neither a
+# failing command, nor another signal, nor an output that nobody reads any
+# more (the terminal or the pipe the script wrote to may have gone with the
+# signal) stops it before it has removed what it made.
+cleaning_up() {
+    set +e
+    trap '' INT TERM HUP PIPE
+    trap - EXIT
+}
+
+# The processes this shell started and theirs, but for the subshell asking
+# and those that have ended (the kernel lists each process's children in
+# /proc/PID/task/*/children; the state follows the name, which may hold
+# spaces).
+own_processes() {
+    local pid list line state
+    local -a queue=("$$") children
+    while [ ${#queue[@]} -ne 0 ]; do
+        pid=${queue[0]}
+        queue=("${queue[@]:1}")
+        for list in /proc/"$pid"/task/*/children; do
+            # One line without its end.
+            read -r -d '' -a children 2>/dev/null <"$list"
+            for pid in "${children[@]}"; do
+                [ "$pid" != "$BASHPID" ] || continue
+                read -r line 2>/dev/null <"/proc/$pid/stat" || continue
+                read -r state _ <<<"${line##*) }"
+                [ "$state" != Z ] || continue
+                printf '%s\n' "$pid"
+                queue+=("$pid")
+            done
+        done
     done
 }
 
-remove_root() {
-    local status=$? signal pid tries mount_point left
-    trap - EXIT INT TERM
-    [ -n "$root_scratch" ] || exit "$status"
+# The processes whose root lies in the root's scratch folder (find reads
+# each link without a process of its own).
+root_processes() {
+    [ -n "$root_scratch" ] || return 0
+    find /proc/[0-9]*/root -maxdepth 0 \( -lname "$root_scratch" -o -lname "$root_scratch/*" \) \
+        2>/dev/null | awk -F / -v self="$$" '$3 != self { print $3 }'
+}
+
+# Those processes and the ones inside the root, which may have left them
+# (a daemon started inside).
+stage_processes() {
+    own_processes
+    root_processes
+}
+
+# Ends the processes a function lists: SIGTERM, and SIGKILL to those that
+# are left after 5 s; says which are left after that.
+end_processes() {
+    local list=$1 signal pid left
     for signal in TERM KILL; do
-        for pid in $(root_processes); do
-            kill "-$signal" "$pid" 2>/dev/null || true
+        for pid in $("$list"); do
+            kill "-$signal" "$pid" 2>/dev/null
         done
-        for tries in $(seq 50); do
-            [ -z "$(root_processes)" ] && break
+        for _ in $(seq 50); do
+            [ -z "$("$list")" ] && break
             sleep 0.1
         done
     done
-    left="$(root_processes | tr '\n' ' ')"
-    [ -z "$left" ] || echo "Processes still run in $root: $left" >&2
+    left="$("$list")"
+    [ -z "$left" ] || echo "Processes still run: ${left//$'\n'/ }" >&2
+}
+
+remove_root() {
+    local status=$? mount_point
+    cleaning_up
+    # What is still at work: a command inside the root, mmdebstrap making a
+    # base, what a signal to this script alone did not reach.
+    end_processes stage_processes
+    [ -n "$root_scratch" ] || exit "$status"
     if [ "$status" -ne 0 ] && [ -d "$root/src/matematika" ]; then
         # What the suite wrote, for reading after the root is gone.
         rm -rf "$root_kept_logs"
@@ -179,10 +246,8 @@ make_root() {
     root_label="${2:-$release}"
     root_kept_logs="$project_root/build-fresh-root/$root_label"
     install_packages mmdebstrap debian-archive-keyring git
+    on_end remove_root
     root_scratch="$(mktemp -d "${TMPDIR:-/var/tmp}/matematika-$root_label.XXXXXX")"
-    trap remove_root EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
     # The run's base of the release, or one made for this stage alone.
     if [ -n "${MATEMATIKA_ROOTS:-}" ] && [ -f "$MATEMATIKA_ROOTS/$release.ready" ]; then
         base="$MATEMATIKA_ROOTS/$release"
@@ -223,3 +288,5 @@ inside() {
         HOME=/root LANG=C.UTF-8 TERM=dumb CI=true "$@" <&0 &
     wait "$!"
 }
+
+on_end remove_root
