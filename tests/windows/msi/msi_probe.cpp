@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What Windows' own shell and window manager say of what the installer
-// made, for a test that reads them from outside; one line each, its fields
-// split by tabs, in UTF-8.
+// What Windows' own shell, registry and window manager say of what the
+// installer made, for a test that reads them from outside: one line each,
+// its fields split by tabs, in UTF-8. One process answers several
+// questions, as each start of a Windows process under Wine takes a while.
 //
-//   msi_probe shortcut FILE.lnk   target <path>, directory <path>,
-//                                 icon <path> <index>: the shell's reading,
-//                                 the target from the item list, as
-//                                 Explorer starts it
-//   msi_probe texts TITLE         text <text> for each static text of the
-//                                 shown window of that title (a message box)
+//   msi_probe QUESTION ARGUMENT [QUESTION ARGUMENT]...
+//
+//   shortcut FILE.lnk  shortcut <file> <target> <folder> <icon> <index>: the
+//                      shell's reading, the target from the item list, as
+//                      Explorer starts it
+//   keys64 KEY         value <KEY> <subkey> <name> <data> for each text or
+//   keys32 KEY         number of each key below HKLM\KEY, in the 64-bit or
+//                      the 32-bit view of the registry
+//   texts TITLE        text <text> for each static text of the shown window
+//                      of that title (a message box)
 
 #include <windows.h>
 
@@ -16,6 +21,7 @@
 #include <shobjidl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -42,32 +48,70 @@ void say(const std::string &line)
     std::fputc('\n', stdout);
 }
 
-int shortcut(const wchar_t *file)
+void shortcut(const wchar_t *file)
 {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     IShellLinkW *link = nullptr;
     IPersistFile *persist = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void **>(&link))) ||
         FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&persist))) ||
         FAILED(persist->Load(file, STGM_READ))) {
-        std::fputs("the shortcut cannot be read\n", stderr);
-        return 1;
+        say("unreadable\t" + utf8(file));
+        return;
     }
-    wchar_t path[MAX_PATH] = {};
+    wchar_t target[MAX_PATH] = {};
     PIDLIST_ABSOLUTE items = nullptr;
-    if (SUCCEEDED(link->GetIDList(&items)) && items && SHGetPathFromIDListW(items, path))
-        say("target\t" + utf8(path));
+    if (SUCCEEDED(link->GetIDList(&items)) && items)
+        SHGetPathFromIDListW(items, target);
     CoTaskMemFree(items);
-    if (SUCCEEDED(link->GetWorkingDirectory(path, MAX_PATH)))
-        say("directory\t" + utf8(path));
+    wchar_t folder[MAX_PATH] = {};
+    link->GetWorkingDirectory(folder, MAX_PATH);
+    wchar_t icon[MAX_PATH] = {};
     int index = 0;
-    if (SUCCEEDED(link->GetIconLocation(path, MAX_PATH, &index)))
-        say("icon\t" + utf8(path) + "\t" + std::to_string(index));
+    link->GetIconLocation(icon, MAX_PATH, &index);
+    say("shortcut\t" + utf8(file) + "\t" + utf8(target) + "\t" + utf8(folder) + "\t" + utf8(icon) +
+        "\t" + std::to_string(index));
     persist->Release();
     link->Release();
-    CoUninitialize();
-    return 0;
+}
+
+void keys(const wchar_t *path, REGSAM view)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | view, &key) != ERROR_SUCCESS)
+        return;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        HKEY subkey = nullptr;
+        if (RegOpenKeyExW(key, name, 0, KEY_READ | view, &subkey) != ERROR_SUCCESS)
+            continue;
+        wchar_t value[256];
+        BYTE data[4096];
+        for (DWORD item = 0;; ++item) {
+            DWORD valueLength = 256, size = sizeof data - sizeof(wchar_t), type = 0;
+            if (RegEnumValueW(subkey, item, value, &valueLength, nullptr, &type, data, &size) !=
+                ERROR_SUCCESS)
+                break;
+            std::string text;
+            if (type == REG_SZ || type == REG_EXPAND_SZ) {
+                data[size] = data[size + 1] = 0;
+                text = utf8(reinterpret_cast<const wchar_t *>(data));
+            } else if (type == REG_DWORD) {
+                DWORD number = 0;
+                std::memcpy(&number, data, sizeof number);
+                text = std::to_string(number);
+            } else {
+                continue;
+            }
+            say("value\t" + utf8(path) + "\t" + utf8(name) + "\t" + utf8(value) + "\t" + text);
+        }
+        RegCloseKey(subkey);
+    }
+    RegCloseKey(key);
 }
 
 BOOL CALLBACK sayText(HWND child, LPARAM)
@@ -82,25 +126,36 @@ BOOL CALLBACK sayText(HWND child, LPARAM)
     return TRUE;
 }
 
-int texts(const wchar_t *title)
+void texts(const wchar_t *title)
 {
-    const HWND window = FindWindowW(nullptr, title);
-    if (!window) {
-        std::fputs("no such window\n", stderr);
-        return 1;
-    }
-    EnumChildWindows(window, sayText, 0);
-    return 0;
+    if (const HWND window = FindWindowW(nullptr, title))
+        EnumChildWindows(window, sayText, 0);
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc == 3 && lstrcmpW(argv[1], L"shortcut") == 0)
-        return shortcut(argv[2]);
-    if (argc == 3 && lstrcmpW(argv[1], L"texts") == 0)
-        return texts(argv[2]);
-    std::fputs("usage: msi_probe shortcut FILE.lnk | texts TITLE\n", stderr);
-    return 2;
+    if (argc < 3 || argc % 2 == 0) {
+        std::fputs("usage: msi_probe QUESTION ARGUMENT [QUESTION ARGUMENT]...\n", stderr);
+        return 2;
+    }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    for (int index = 1; index + 1 < argc; index += 2) {
+        const wchar_t *question = argv[index], *argument = argv[index + 1];
+        if (lstrcmpW(question, L"shortcut") == 0) {
+            shortcut(argument);
+        } else if (lstrcmpW(question, L"keys64") == 0) {
+            keys(argument, KEY_WOW64_64KEY);
+        } else if (lstrcmpW(question, L"keys32") == 0) {
+            keys(argument, KEY_WOW64_32KEY);
+        } else if (lstrcmpW(question, L"texts") == 0) {
+            texts(argument);
+        } else {
+            std::fputs("no such question\n", stderr);
+            return 2;
+        }
+    }
+    CoUninitialize();
+    return 0;
 }

@@ -53,10 +53,10 @@ SHORTCUT = NAME + ".lnk"
 CODEPAGE = "1251"
 DOWNGRADE = ("Уже установлена более новая версия программы «Математика 5-6». "
              "Чтобы установить эту версию, сначала удалите установленную.")
-UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+UNINSTALL = r"Software\Microsoft\Windows\CurrentVersion\Uninstall"
 # Where an x86 package would register: nothing of ours belongs there.
-UNINSTALL_32 = r"HKLM\Software\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall"
-PRODUCTS = r"HKLM\Software\Classes\Installer\Products"
+UNINSTALL_32 = r"Software\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall"
+PRODUCTS = r"Software\Classes\Installer\Products"
 # msiexec's ERROR_INSTALL_FAILURE (1603), as the low byte a Linux exit
 # status keeps of it.
 REFUSED = 1603 % 256
@@ -120,8 +120,8 @@ def check_tables(msi, version):
                                  if row["KeyPath"] == "matematika.exe")), NAME,
                 f"{what}: the folder of matematika.exe")
 
-    # Every file has a component, every component a key path of its own,
-    # and every component a feature that installs it.
+    # Every file has a component, every component a key path of its own
+    # and a feature that installs it, and none stays after the product.
     components = {row["Component"]: row for row in found["Component"]}
     for row in found["File"]:
         check(row["Component_"] in components,
@@ -136,6 +136,8 @@ def check_tables(msi, version):
         owners = registry if int(row["Attributes"]) & 4 else files
         check_equal(owners.get(key), name, f"{what}: the component owning {name}'s key path {key}")
         check(name in installed, f"{what}: no feature installs the component {name}")
+        # Bit 16: the component stays when the product goes.
+        check(not int(row["Attributes"]) & 16, f"{what}: the component {name} is permanent")
 
     # Shortcuts with a target of their own: one that names a feature is
     # advertised.
@@ -194,20 +196,30 @@ def registry_keys(path):
 
 
 class Prefix:
-    """Every file of the prefix with its digest, and the keys of its
-    registry, to compare with what a case leaves."""
+    """Every file of the prefix with its size and time of change, and the
+    keys of its registry, to compare with what a case leaves: a file
+    written again, whatever it holds, counts as changed."""
 
     def __init__(self, prefix):
         self.prefix = prefix
-        state = uia_road.PrefixState(prefix)
-        self.files = {path: digest for path, digest in state.files.items()
-                      if path not in uia_road.REGISTRY}
+        self.files = {}
+        for folder, _, names in os.walk(prefix):
+            for name in names:
+                path = os.path.join(folder, name)
+                relative = os.path.relpath(path, prefix)
+                if relative in uia_road.REGISTRY:
+                    continue
+                if os.path.islink(path):
+                    self.files[relative] = "-> " + os.readlink(path)
+                else:
+                    status = os.stat(path)
+                    self.files[relative] = (status.st_size, status.st_mtime_ns)
         self.keys = {name: registry_keys(os.path.join(prefix, name)) for name in uia_road.REGISTRY}
 
-    def check_left(self, what):
+    def check_left(self, desktop, what):
         """Nothing differs from this state but Windows Installer's own keys,
-        empty."""
-        after = Prefix(self.prefix)
+        empty, once Wine has written the registry out."""
+        after = desktop.state()
         changed = sorted(path for path in self.files.keys() | after.files.keys()
                          if self.files.get(path) != after.files.get(path))
         check(not changed, f"{what} left these files in the prefix: {changed}")
@@ -222,33 +234,6 @@ class Prefix:
                   + "; ".join(f"{key}: {before[key]} -> {now[key]}" for key in altered))
 
 
-def read_export(path):
-    """{key: {name: value}} of a file reg export wrote: strings and
-    numbers, the rest as written."""
-    keys, key, pending = {}, None, ""
-    with open(path, encoding="utf-16") as stream:
-        for line in stream.read().splitlines():
-            line = pending + line.strip()
-            if line.endswith("\\") and not line.endswith('"'):
-                pending = line[:-1]
-                continue
-            pending = ""
-            if line.startswith("[") and line.endswith("]"):
-                key = line[1:-1]
-                keys[key] = {}
-                continue
-            found = re.match(r'^"((?:[^"\\]|\\.)*)"=(.*)$', line)
-            if key is None or not found:
-                continue
-            name, value = found.groups()
-            if value.startswith('"') and value.endswith('"'):
-                value = re.sub(r"\\(.)", r"\1", value[1:-1])
-            elif value.startswith("dword:"):
-                value = int(value[6:], 16)
-            keys[key][re.sub(r"\\(.)", r"\1", name)] = value
-    return keys
-
-
 class Installer(uia_road.Road):
     """The road's X server and prefix, for msiexec and for reading the
     prefix back. Wine's own menu builder, which would copy each shortcut
@@ -258,144 +243,139 @@ class Installer(uia_road.Road):
     def _start(self):
         super()._start()
         self.env["WINEDLLOVERRIDES"] += ";winemenubuilder.exe=d"
-        self.exports = tempfile.mkdtemp(prefix="exports-", dir=self.work)
-
-    def stop(self):
-        try:
-            super().stop()
-        finally:
-            shutil.rmtree(getattr(self, "exports", ""), ignore_errors=True)
 
     def msiexec(self, *arguments, window=False):
-        """msiexec's exit status: 0 when it installed or removed, once Wine
-        has written the registry out."""
+        """msiexec's exit status: 0 when it installed or removed."""
         command = ["wine", "msiexec", *arguments]
         if window:
             return self.session.spawn(command, env=self.env, stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL)
-        status = self.session.run(command, env=self.env, timeout=PATIENCE, check=False).returncode
+        return self.session.run(command, env=self.env, timeout=PATIENCE, check=False).returncode
+
+    def state(self):
+        """The prefix as Wine has written it out."""
         self.wait_for_wineserver()
-        return status
+        return Prefix(self.prefix)
 
     def unix(self, path):
         """The file of the prefix at a Windows path on C:."""
-        check(re.match(r"^[Cc]:\\", path), f"{path} is not on C:")
+        check(re.match(r"^[Cc]:\\", path), f"{path!r} is not on C:")
         return os.path.join(self.prefix, "drive_c", *path[3:].rstrip("\\").split("\\"))
 
-    def outside(self, path):
-        """A Windows path to a file of this machine outside the prefix."""
+    def windows_path(self, path):
+        """The Windows path of a file of the prefix, or of this machine."""
+        drive_c = os.path.join(self.prefix, "drive_c")
+        if os.path.abspath(path).startswith(drive_c + os.sep):
+            return "C:\\" + os.path.relpath(path, drive_c).replace("/", "\\")
         return "Z:" + os.path.abspath(path).replace("/", "\\")
 
-    def export(self, key):
-        """The key and the keys below it as reg export writes them; an
-        absent key is empty. reg query would print Cyrillic in the console's
-        code page, as question marks."""
-        path = os.path.join(self.exports, "export.reg")
-        status = self.session.run(["wine", "reg", "export", key, self.outside(path), "/y"],
-                                  env=self.env, timeout=PATIENCE, check=False).returncode
-        if status != 0:
-            return {}
-        keys = read_export(path)
-        os.remove(path)
-        return keys
-
-    def entries(self, key=UNINSTALL):
-        """The entries of installed programs named ours."""
-        return {name.rsplit("\\", 1)[1]: values for name, values in self.export(key).items()
-                if values.get("DisplayName") == NAME}
-
-    def shortcuts(self):
-        """Every shortcut of ours in the prefix: (folder, path)."""
-        found = []
-        for folder, _, names in os.walk(os.path.join(self.prefix, "drive_c")):
-            for name in names:
-                if name == SHORTCUT:
-                    relative = os.path.relpath(folder, self.prefix)
-                    kind = ("start menu" if "Start Menu" in relative else
-                            "desktop" if os.path.basename(folder) == "Desktop" else relative)
-                    found.append((kind, os.path.join(folder, name)))
-        return sorted(found)
-
-    def probe(self, *arguments):
-        lines = self.run("wine", self.arguments.probe, *arguments).splitlines()
+    def probe(self, *questions):
+        """msi_probe's answers, each a list of its fields."""
+        lines = self.run("wine", self.arguments.probe, *questions).splitlines()
         return [line.rstrip("\r").split("\t") for line in lines]
 
-    def check_shortcut(self, path):
-        """The shortcut's target, as the shell reads it, once its target is
-        the proven file, its working folder the program's and its icon
-        ours."""
-        windows_path = "C:\\" + os.path.relpath(path, os.path.join(self.prefix, "drive_c")) \
-            .replace("/", "\\")
-        fields = {line[0]: line[1:] for line in self.probe("shortcut", windows_path)}
-        target = fields.get("target", [""])[0]
-        check_equal(target, PROGRAM, f"the target of {windows_path}")
-        check(os.path.isfile(self.unix(target)), f"{windows_path} leads to no file: {target}")
-        check(filecmp.cmp(self.unix(target), self.arguments.program, shallow=False),
-              f"the target of {windows_path} is not the proven file")
-        check_equal(fields.get("directory", [""])[0].rstrip("\\"), FOLDER,
-                    f"the working folder of {windows_path}")
-        icon, index = fields.get("icon", ["", ""])
-        check(icon and os.path.isfile(self.unix(icon)), f"{windows_path} has no icon file: {icon!r}")
-        check(filecmp.cmp(self.unix(icon), self.arguments.icon, shallow=False) and index == "0",
-              f"the icon of {windows_path} is not the program's: {icon}, {index}")
-        return target
+    def shortcuts(self):
+        """Every shortcut of ours in the prefix: {kind: path}, a kind being
+        «start menu», «desktop» or the folder of any other."""
+        found = {}
+        for folder, _, names in os.walk(os.path.join(self.prefix, "drive_c")):
+            if SHORTCUT in names:
+                relative = os.path.relpath(folder, self.prefix)
+                kind = ("start menu" if "Start Menu" in relative else
+                        "desktop" if os.path.basename(folder) == "Desktop" else relative)
+                check(kind not in found, f"two shortcuts in the {kind}: {found.get(kind)}, {folder}")
+                found[kind] = os.path.join(folder, SHORTCUT)
+        return found
+
+    def read_back(self):
+        """What the shell and the registry say of the product: the
+        shortcuts' [target, folder, icon, index] by their Windows path, and
+        the values of each key below UNINSTALL, UNINSTALL_32 and PRODUCTS,
+        {(key, subkey): {name: value}}, from one process."""
+        shortcuts = {kind: self.windows_path(path) for kind, path in self.shortcuts().items()}
+        questions = ["keys64", UNINSTALL, "keys32", UNINSTALL_32, "keys64", PRODUCTS]
+        for path in shortcuts.values():
+            questions += ["shortcut", path]
+        read, keys = {}, {}
+        for answer in self.probe(*questions):
+            if answer[0] == "shortcut":
+                read[answer[1]] = answer[2:]
+            elif answer[0] == "value":
+                keys.setdefault(tuple(answer[1:3]), {})[answer[3]] = answer[4]
+            else:
+                raise Failure(f"msi_probe: {answer}")
+        return {kind: read.get(path) for kind, path in shortcuts.items()}, keys
+
+    def same_file(self, path, expected, what):
+        check(path and os.path.isfile(self.unix(path)), f"{what}: no file at {path!r}")
+        check(filecmp.cmp(self.unix(path), expected, shallow=False),
+              f"{what}: {path} differs from {expected}")
 
     def check_installed(self, version, desktop):
         """The program, its shortcuts and its one entry in installed
-        programs; the Start menu shortcut's target."""
-        installed = self.unix(PROGRAM)
-        check(os.path.isfile(installed), f"no {PROGRAM}")
-        check(filecmp.cmp(installed, self.arguments.program, shallow=False),
-              f"{PROGRAM} is not the proven file")
+        programs; the product's ProductCode and the Start menu shortcut's
+        target."""
+        self.same_file(PROGRAM, self.arguments.program, "the installed program")
         # Wine puts a per-machine shortcut into the user's folders, where
         # Windows has the machine's own.
-        shortcuts = self.shortcuts()
+        shortcuts, keys = self.read_back()
         expected = ["desktop", "start menu"] if desktop else ["start menu"]
-        check_equal([kind for kind, _ in shortcuts], expected, "the shortcuts found")
-        targets = [self.check_shortcut(path) for _, path in shortcuts]
+        check_equal(sorted(shortcuts), expected, "the shortcuts found")
+        for kind, fields in shortcuts.items():
+            check(fields, f"the shell cannot read the shortcut in the {kind}")
+            target, folder, icon, index = fields
+            self.same_file(target, self.arguments.program, f"the target of the shortcut in the {kind}")
+            check_equal(target, PROGRAM, f"the target of the shortcut in the {kind}")
+            check_equal(folder.rstrip("\\"), FOLDER, f"the working folder of the shortcut in the {kind}")
+            self.same_file(icon, self.arguments.icon, f"the icon of the shortcut in the {kind}")
+            check_equal(index, "0", f"the icon's index of the shortcut in the {kind}")
 
-        entries = self.entries()
+        def ours(key):
+            return {subkey: values for (parent, subkey), values in keys.items()
+                    if parent == key and NAME in (values.get("DisplayName"), values.get("ProductName"))}
+        entries = ours(UNINSTALL)
         check_equal(len(entries), 1, f"the entries named «{NAME}» in installed programs: "
                     f"{sorted(entries)}")
         code, entry = next(iter(entries.items()))
         for name, value in (("DisplayVersion", version), ("Publisher", PUBLISHER),
-                            ("NoModify", 1), ("NoRepair", 1), ("WindowsInstaller", 1)):
+                            ("NoModify", "1"), ("NoRepair", "1"), ("WindowsInstaller", "1")):
             check_equal(entry.get(name), value, f"the entry's {name}")
-        check_equal(self.entries(UNINSTALL_32), {}, "the entries in the 32-bit registry")
+        check_equal(ours(UNINSTALL_32), {}, "the entries in the 32-bit registry")
         # Installed programs take the icon from the product's own key.
-        icons = [values.get("ProductIcon") for values in self.export(PRODUCTS).values()
-                 if values.get("ProductName") == NAME]
-        check_equal(len(icons), 1, "the products named ours")
-        check(icons[0] and filecmp.cmp(self.unix(icons[0]), self.arguments.icon, shallow=False),
-              f"the product's icon {icons[0]!r} is not the program's")
+        products = ours(PRODUCTS)
+        check_equal(len(products), 1, f"the products named «{NAME}»")
+        icon = next(iter(products.values())).get("ProductIcon")
+        self.same_file(icon, self.arguments.icon, "the icon in installed programs")
         print(f"{version} installed as {code}: {PROGRAM}, shortcuts in "
-              + ", ".join(kind for kind, _ in shortcuts) + f", icon {icons[0]}")
-        return code, targets[-1]
+              + ", ".join(sorted(shortcuts)) + f", icon {icon}")
+        return code, shortcuts["start menu"][0]
 
     def remove_everything(self):
         """What a failed case left of ours, removed for the next case."""
-        for code in self.entries():
-            self.msiexec("/x", code, "/qn")
+        _, keys = self.read_back()
+        for (parent, code), values in keys.items():
+            if parent == UNINSTALL and values.get("DisplayName") == NAME:
+                self.msiexec("/x", code, "/qn")
 
     def refused_with_window(self):
         """The previous package over this one, with its window: the texts of
         the box it shows, closed with Enter, and its exit status."""
         shown = set(self.windows(".+"))
-        process = self.msiexec("/i", self.outside(self.arguments.previous), window=True)
-        box = session.wait_until(lambda: [window for window in self.windows(".+")
-                                          if window not in shown], PATIENCE,
-                                 "the box of the refused package",
-                                 seen=lambda: process.poll())[0]
+        process = self.msiexec("/i", self.windows_path(self.arguments.previous), window=True)
+        def new_window():
+            check(process.poll() is None,
+                  f"msiexec ended with {process.poll()} before it showed a box")
+            return [window for window in self.windows(".+") if window not in shown]
+        box = session.wait_until(new_window, PATIENCE, "the box of the refused package")[0]
         title = self.xdotool("getwindowname", box)
         self.save("downgrade", self.grab(box))
-        texts = [line[1] for line in self.probe("texts", title) if line[0] == "text"]
+        texts = [answer[1] for answer in self.probe("texts", title) if answer[0] == "text"]
         self.xdotool("windowfocus", "--sync", box)
         self.key("Return")
         try:
             status = process.wait(PATIENCE)
         except subprocess.TimeoutExpired:
             raise Failure(f"msiexec did not end after its box «{title}» was closed")
-        self.wait_for_wineserver()
         return texts, status
 
 
@@ -414,10 +394,11 @@ def install(arguments):
     """Installed silently, read back, the pupil's road from the shortcut's
     target, removed silently."""
     with Installer(arguments) as desktop:
+        # The scale the road sets, so that its setting changes nothing.
         desktop.set_dpi(96)
-        before = Prefix(desktop.prefix)
+        before = desktop.state()
         try:
-            check_equal(desktop.msiexec("/i", desktop.outside(arguments.msi), "/qn"), 0,
+            check_equal(desktop.msiexec("/i", desktop.windows_path(arguments.msi), "/qn"), 0,
                         "msiexec /i … /qn")
             _, target = desktop.check_installed(arguments.version, desktop=False)
         except BaseException:
@@ -431,9 +412,9 @@ def install(arguments):
             desktop.remove_everything()
         raise
     with Installer(arguments) as desktop:
-        check_equal(desktop.msiexec("/x", desktop.outside(arguments.msi), "/qn"), 0,
+        check_equal(desktop.msiexec("/x", desktop.windows_path(arguments.msi), "/qn"), 0,
                     "msiexec /x … /qn")
-        before.check_left("the removal")
+        before.check_left(desktop, "the removal")
     print("removed: nothing of ours left")
 
 
@@ -442,32 +423,31 @@ def upgrade(arguments):
     """The previous version, this one over it, the previous one refused
     over this one, then the removal."""
     with Installer(arguments) as desktop:
-        desktop.set_dpi(96)
-        before = Prefix(desktop.prefix)
+        before = desktop.state()
         try:
-            check_equal(desktop.msiexec("/i", desktop.outside(arguments.previous), "/qn"), 0,
+            check_equal(desktop.msiexec("/i", desktop.windows_path(arguments.previous), "/qn"), 0,
                         f"msiexec /i of {arguments.previous_version}")
             desktop.check_installed(arguments.previous_version, desktop=False)
-            check_equal(desktop.msiexec("/i", desktop.outside(arguments.msi), "/qn", "DESKTOP=1"),
+            check_equal(desktop.msiexec("/i", desktop.windows_path(arguments.msi), "/qn", "DESKTOP=1"),
                         0, f"msiexec /i of {arguments.version} over {arguments.previous_version}")
             code, _ = desktop.check_installed(arguments.version, desktop=True)
-            installed = Prefix(desktop.prefix)
+            installed = desktop.state()
 
-            check_equal(desktop.msiexec("/i", desktop.outside(arguments.previous), "/qn"),
+            check_equal(desktop.msiexec("/i", desktop.windows_path(arguments.previous), "/qn"),
                         REFUSED, f"the exit status of {arguments.previous_version} over "
                                  f"{arguments.version}, silent")
-            installed.check_left("the refused package")
+            installed.check_left(desktop, "the refused package")
             texts, status = desktop.refused_with_window()
             check_equal(status, REFUSED, "the exit status of the refused package with its window")
             check_equal(texts, [DOWNGRADE], "the texts of the refusing box")
-            installed.check_left("the refused package with its window")
+            installed.check_left(desktop, "the refused package with its window")
             print(f"{arguments.previous_version} over {arguments.version} refused: «{texts[0]}»")
             # As installed programs remove it: by its ProductCode.
             check_equal(desktop.msiexec("/x", code, "/qn"), 0, f"msiexec /x {code} /qn")
         except BaseException:
             desktop.remove_everything()
             raise
-        before.check_left("the removal after the upgrade")
+        before.check_left(desktop, "the removal after the upgrade")
         print(f"removed {code}: nothing of ours left")
 
 
