@@ -30,6 +30,10 @@ done
 
 # The version before, to upgrade from: the same file, packed by the same
 # command.
+if [ "${version##*.}" -lt 1 ]; then
+    echo "Version $version has none below it: the stage needs the clone's history" >&2
+    exit 1
+fi
 previous_version="${version%.*}.$((${version##*.} - 1))"
 scratch="$(as_caller mktemp -d)"
 previous="$scratch/matematika-$previous_version.msi"
