@@ -3,7 +3,8 @@
 # Cross-builds the quiz for 64-bit Windows into build-windows/matematika.exe:
 # one file, linked statically against a minimal Qt built from Debian's own
 # source package. Installs what it needs with apt; the static Qt is kept under
-# the user's cache (see scripts/windows/setup.sh).
+# the user's cache (see scripts/windows/setup.sh). The same file is packed
+# into build-windows/matematika-<version>.msi (scripts/windows/make-msi.sh).
 #
 #     scripts/make-windows.sh [--tests]
 #
@@ -66,4 +67,11 @@ as_caller cmake -S "$project_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Relea
 as_caller nice -n 10 cmake --build "$build" --parallel "${MATEMATIKA_JOBS:-$(nproc)}"
 # The debugging symbols are of no use to a teacher and triple the file.
 as_caller x86_64-w64-mingw32-strip "$build/matematika.exe"
+# The same file in a Windows Installer package, for the labs that deploy
+# through Group Policy.
+version="$(commit_version)"
+as_caller rm -f "$build"/matematika-*.msi
+bash "$project_root/scripts/windows/make-msi.sh" "$build/matematika.exe" \
+    "$build/host/app/pictures/icon.ico" "$version" "$build/matematika-$version.msi" >/dev/null
 echo "$build/matematika.exe"
+echo "$build/matematika-$version.msi"

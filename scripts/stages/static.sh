@@ -55,10 +55,11 @@ common="$( {
 } | sha256sum | cut -d' ' -f1)"
 # The Windows glue and its test have no compile commands here: only the
 # Windows build compiles them, with every warning an error
-# (scripts/stages/windows.sh); nor has the UI Automation client, which the
-# Debian 13 root compiles so (scripts/stages/windows-road.sh).
+# (scripts/stages/windows.sh); nor have the UI Automation client and the
+# installer's probe, which the Debian 13 root compiles so
+# (scripts/stages/windows-road.sh, windows-msi.sh).
 mapfile -t checked < <(as_caller git ls-files '*.cpp' ':!:app/startup/windows/*' \
-    ':!:tests/tst_windows.cpp' ':!:tests/windows/uia/*')
+    ':!:tests/tst_windows.cpp' ':!:tests/windows/uia/*' ':!:tests/windows/msi/*')
 to_analyse=()
 declare -A key_of
 for source in "${checked[@]}"; do
