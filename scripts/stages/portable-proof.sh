@@ -57,7 +57,8 @@ if [ -n "$deb" ] && [ ! -f "$onefile_deb" ]; then
 fi
 
 packages=(xvfb openbox dbus at-spi2-core xdotool x11-utils x11-xserver-utils python3-pyatspi
-    python3-pil locales util-linux libx11-6 libx11-xcb1 libxcb1 libfontconfig1 libfreetype6)
+    python3-pil locales util-linux libx11-6 libx11-xcb1 libxcb1 libfontconfig1 libfreetype6
+    libfaketime)
 [ -n "$orca" ] && packages+=(orca speech-dispatcher)
 [ -n "$deb" ] && packages+=(desktop-file-utils)
 
@@ -80,7 +81,7 @@ if [ ! -e "$root/usr/libexec/at-spi-bus-launcher" ]; then
     ln -s /usr/lib/at-spi2-core/at-spi-bus-launcher "$root/usr/libexec/at-spi-bus-launcher"
 fi
 mkdir -p "$root/opt/program" "$root/tmp/reference"
-cp "$reference"/welcome-*.png "$root/tmp/reference/"
+cp "$reference"/welcome-*.png "$reference"/arabic-*.png "$root/tmp/reference/"
 bind_into_root "$project_root/tests" /src/tests
 mount -o remount,bind,ro "$root/src/tests"
 

@@ -18,7 +18,7 @@ bash "$project_root/scripts/portable/check-packages.sh"
 build="$project_root/build-portable"
 
 install_packages xvfb openbox dbus at-spi2-core xdotool x11-utils x11-xserver-utils \
-    python3-pyatspi python3-pil
+    python3-pyatspi python3-pil libfaketime
 ensure_locale ru_RU.UTF-8
 # The suite's own build, which the stage comes after: built again here it
 # would race the stages that run beside this one.

@@ -537,8 +537,9 @@ class Session:
 
     def program_env(self, home, runtime, desktop=None):
         """The program's environment on this desktop: Russian, with its
-        accessibility on whether or not a screen reader asks, and a home
-        and runtime folder of its own."""
+        accessibility on whether or not a screen reader asks, a home and
+        runtime folder of its own, and the caller's faces where it names
+        them."""
         env = {
             "PATH": self.env["PATH"],
             "DISPLAY": self.env["DISPLAY"],
@@ -550,6 +551,10 @@ class Session:
         }
         if desktop:
             env["XDG_CURRENT_DESKTOP"] = desktop
+        # The faces a test draws with (tests/fonts/fontset.sh), where it
+        # names them.
+        if os.environ.get("FONTCONFIG_FILE"):
+            env["FONTCONFIG_FILE"] = os.environ["FONTCONFIG_FILE"]
         return env
 
     def close(self, keep=None):

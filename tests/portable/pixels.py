@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The window's welcome page at 1x and 2x, as the pixels on an X server of its
-own show it, written as PNG files into a folder, or compared with those of
-another program written there before:
+"""The window's welcome page at 1x and 2x, and its test page under an Arabic
+locale, as the pixels on an X server of its own show them, written as PNG
+files into a folder, or compared with those of another program written there
+before:
 
     PYTHONPATH=tests /usr/bin/python3 tests/portable/pixels.py \
         --program build-werror/matematika --write DIR
@@ -10,7 +11,10 @@ another program written there before:
 
 The one-file program must draw what the program built for this Debian
 draws, on a system with other fonts or none. A pupil's name is typed into
-the name field first, so that its face is drawn as well.
+the name field first, so that its face is drawn as well. The test page's
+examples carry the Arabic decimal separator, which only DejaVu Sans draws;
+both programs start at one frozen calendar second (libfaketime), so that
+they draw the same examples.
 """
 
 import os
@@ -35,12 +39,23 @@ PUPIL = "Маша Белкина 5Б"
 SCALES = {"1x": ("1", 1280, 1024), "2x": ("2", 1600, 1200)}
 
 
-def welcome_page(program, factor, width, height):
+# The calendar second both programs start at, frozen; the event loop's own
+# clock runs on.
+FROZEN_CLOCK = {
+    "LD_PRELOAD": "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+    "FAKETIME": "2026-12-21 08:30:00",
+    "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+}
+
+
+def shown_page(program, factor, width, height, arabic=False):
     session = Session(width, height)
     session.start()
     home = tempfile.mkdtemp(prefix="home-", dir=session.root)
     env = session.program_env(home, session.folder("runtime-"))
     env["QT_SCALE_FACTOR"] = factor
+    if arabic:
+        env.update(FROZEN_CLOCK, LANG="ar_EG.UTF-8")
     session.bind_characters(PUPIL)
     process = session.spawn([program], env=env)
     window = shown_window(session.env, process, TITLE, PATIENCE)
@@ -52,7 +67,14 @@ def welcome_page(program, factor, width, height):
     keyboard.keys("Tab")
     keyboard.type(PUPIL)
     keyboard.keys("shift+Tab")
-    return screen.settled(session.display, screen.client_area(session.env, window), PATIENCE)
+    area = screen.client_area(session.env, window)
+    welcome = screen.settled(session.display, area, PATIENCE)
+    if not arabic:
+        return welcome
+    keyboard.keys("space")
+    wait_until(lambda: screen.grab(session.display, *area).image.tobytes()
+               != welcome.image.tobytes(), PATIENCE, "the test page")
+    return screen.settled(session.display, area, PATIENCE)
 
 
 # The system's FreeType smooths the glyphs' edges, and one release of it may
@@ -68,23 +90,26 @@ def differing(first, second):
                if max(abs(x - y) for x, y in zip(a, b)) > ROUNDING)
 
 
-def scale_case(name, factor, width, height):
+def page_case(page_name, name, factor, width, height):
+    arabic = page_name == "arabic"
+    what = "the test page under an Arabic locale" if arabic else "the welcome page"
+
     def case(args):
-        page = welcome_page(args.program, factor, width, height)
+        page = shown_page(args.program, factor, width, height, arabic)
         if args.write:
             os.makedirs(args.write, exist_ok=True)
-            page.write_png(os.path.join(args.write, f"welcome-{name}.png"))
-            print(f"{name}: {page.width}x{page.height}")
+            page.write_png(os.path.join(args.write, f"{page_name}-{name}.png"))
+            print(f"{page_name} {name}: {page.width}x{page.height}")
             return
-        expected = screen.Image(Image.open(os.path.join(args.compare, f"welcome-{name}.png"))
+        expected = screen.Image(Image.open(os.path.join(args.compare, f"{page_name}-{name}.png"))
                                 .convert("RGB"))
-        page.write_png(os.path.join(args.compare, f"welcome-{name}-here.png"))
+        page.write_png(os.path.join(args.compare, f"{page_name}-{name}-here.png"))
         count = differing(page, expected)
-        check(count is not None, f"the welcome page at {name} is {page.width}x{page.height} "
+        check(count is not None, f"{what} at {name} is {page.width}x{page.height} "
                                  f"instead of {expected.width}x{expected.height}")
-        check(count == 0, f"the welcome page at {name} differs: {count} pixels differ")
-        print(f"{name}: the same {page.width}x{page.height} pixels")
-    case.__name__ = f"welcome_{name}"
+        check(count == 0, f"{what} at {name} differs: {count} pixels differ")
+        print(f"{page_name} {name}: the same {page.width}x{page.height} pixels")
+    case.__name__ = f"{page_name}_{name}"
     return case
 
 
@@ -97,9 +122,12 @@ def add_arguments(parser):
 
 def prepare(args):
     require_desktop(tools=("Xvfb", "openbox", "dbus-daemon", "xdotool", "xprop", "xwininfo"))
+    if not os.path.exists(FROZEN_CLOCK["LD_PRELOAD"]):
+        raise SystemExit("pixels.py needs libfaketime")
     args.program = os.path.abspath(args.program)
     limit_time("the welcome page's pixels")
 
 
 if __name__ == "__main__":
-    main([scale_case(name, *scale) for name, scale in SCALES.items()], add_arguments, prepare)
+    main([page_case("welcome", name, *scale) for name, scale in SCALES.items()]
+         + [page_case("arabic", "1x", *SCALES["1x"])], add_arguments, prepare)
