@@ -29,8 +29,24 @@ ensure_locale ru_RU.UTF-8
 # Drawn with the package's own faces and rules alone, as every test that
 # draws is (tests/fonts/fontset.sh, which the build's configuration ran).
 as_caller rm -rf "$build/reference"
-as_caller env PYTHONPATH="$project_root/tests" \
-    FONTCONFIG_FILE="$project_root/build-werror/fonts/fonts.conf" \
-    /usr/bin/python3 "$project_root/tests/portable/pixels.py" \
-    --program "$project_root/build-werror/matematika" --write "$build/reference"
+pixels() { # faces, pages
+    as_caller env PYTHONPATH="$project_root/tests" FONTCONFIG_FILE="$1" /usr/bin/python3 \
+        "$project_root/tests/portable/pixels.py" --pages "$2" \
+        --program "$project_root/build-werror/matematika" --write "$build/reference"
+}
+pixels "$project_root/build-werror/fonts/fonts.conf" welcome
+# The test page under Arabic with the faces the one file carries, which
+# draw the separator upright and light: the program sees no folder of its
+# package there, in a mount namespace of its own, and so keeps those faces.
+as_caller bash "$project_root/tests/fonts/fontset.sh" carried "$build/fonts" "$build/faces"
+hidden="$(mktemp -d)"
+export -f pixels as_caller
+export project_root build calling_user
+unshare --mount --propagation private bash -c '
+    for folder in /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation \
+        /usr/share/fonts/truetype/dejavu; do
+        [ -d "$folder" ] && mount --bind "$1" "$folder"
+    done
+    pixels "$build/fonts/carried.conf" arabic' bash "$hidden"
+rmdir "$hidden"
 echo "the reference is in $build/reference"

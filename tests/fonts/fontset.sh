@@ -7,6 +7,9 @@
 #                          Debian 13 the fonts-liberation it points to, and
 #                          fonts-dejavu-core), with fontconfig's own rules and
 #                          theirs, and nothing else of this machine's
+#   fontset.sh carried DIR FOLDER
+#                          DIR/carried.conf: the faces in FOLDER alone (those
+#                          the one-file program carries), with the same rules
 #   fontset.sh crowd DIR   DIR/crowd.conf: the same beside a crowd of other
 #                          faces and their rules, taken from Debian's packages
 #                          into DIR (downloaded once, never installed); and
@@ -94,6 +97,11 @@ if [ "$mode" = own ]; then
     write_conf "$dir/fonts.conf" "$faces" "$own_folders" "$rules"
     exit 0
 fi
+if [ "$mode" = carried ]; then
+    folder=$(cd "$3" && pwd)
+    write_conf "$dir/carried.conf" "$(find "$folder" -name '*.ttf' | sort)" "$folder" "$rules"
+    exit 0
+fi
 [ "$mode" = crowd ] || { echo "fontset.sh: own or crowd, not $mode" >&2; exit 2; }
 
 # Other faces a school's machine may have: DejaVu's extra faces, which lie
@@ -114,9 +122,10 @@ mkdir -p "$dir/debs" "$dir/crowd"
         ls "$package"_*.deb >/dev/null 2>&1 || apt-get download -q -o APT::Sandbox::User=root "$package" >/dev/null 2>&1 ||
             { echo "fontset.sh: apt-get download $package failed" >&2; exit 1; }
     done
-    if ! dpkg-deb -c fonts-liberation_*.deb | grep 'liberation/LiberationSans-Regular' >/dev/null; then
-        rm -f fonts-liberation_*.deb
-    fi
+    case $(dpkg-deb -f fonts-liberation_*.deb Version) in
+    1:1.*) ;;
+    *) rm -f fonts-liberation_*.deb ;;
+    esac
     if [ ! -e fonts-liberation_1.07.4-11_all.deb ] && ! ls fonts-liberation_*.deb >/dev/null 2>&1; then
         /usr/lib/apt/apt-helper -o APT::Sandbox::User=root download-file \
             "${MATEMATIKA_MIRROR:-http://deb.debian.org/debian}/$liberation1_pool" \

@@ -14,7 +14,9 @@ draws, on a system with other fonts or none. A pupil's name is typed into
 the name field first, so that its face is drawn as well. The test page's
 examples carry the Arabic decimal separator, which only DejaVu Sans draws;
 both programs start at one frozen calendar second (libfaketime), so that
-they draw the same examples.
+they draw the same examples. The one file carries DejaVu Sans upright and
+light alone, so the reference of that page is drawn with the faces it
+carries (scripts/stages/portable.sh; --pages draws one page).
 """
 
 import os
@@ -38,6 +40,9 @@ PUPIL = "Маша Белкина 5Б"
 # fitted to another.
 SCALES = {"1x": ("1", 1280, 1024), "2x": ("2", 1600, 1200)}
 
+
+# The window's client area under its menu bar, in logical pixels.
+PAGE_HEIGHT = 499
 
 # The calendar second both programs start at, frozen; the event loop's own
 # clock runs on.
@@ -74,7 +79,11 @@ def shown_page(program, factor, width, height, arabic=False):
     keyboard.keys("space")
     wait_until(lambda: screen.grab(session.display, *area).image.tobytes()
                != welcome.image.tobytes(), PATIENCE, "the test page")
-    return screen.settled(session.display, area, PATIENCE)
+    page = screen.settled(session.display, area, PATIENCE)
+    # The page under the menu bar: that is drawn in the desktop's font, which
+    # the faces the one file carries do not decide.
+    shown = round(PAGE_HEIGHT * float(factor))
+    return page.crop(0, page.height - shown, page.width, shown)
 
 
 # The system's FreeType smooths the glyphs' edges, and one release of it may
@@ -95,6 +104,9 @@ def page_case(page_name, name, factor, width, height):
     what = "the test page under an Arabic locale" if arabic else "the welcome page"
 
     def case(args):
+        if page_name not in args.pages:
+            print(f"{page_name} {name}: not asked for")
+            return
         page = shown_page(args.program, factor, width, height, arabic)
         if args.write:
             os.makedirs(args.write, exist_ok=True)
@@ -118,6 +130,7 @@ def add_arguments(parser):
     action = parser.add_mutually_exclusive_group(required=True)
     action.add_argument("--write", metavar="DIR")
     action.add_argument("--compare", metavar="DIR")
+    parser.add_argument("--pages", choices=("welcome", "arabic", "all"), default="all")
 
 
 def prepare(args):
@@ -125,6 +138,7 @@ def prepare(args):
     if not os.path.exists(FROZEN_CLOCK["LD_PRELOAD"]):
         raise SystemExit("pixels.py needs libfaketime")
     args.program = os.path.abspath(args.program)
+    args.pages = ("welcome", "arabic") if args.pages == "all" else (args.pages,)
     limit_time("the welcome page's pixels")
 
 
