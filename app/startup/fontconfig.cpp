@@ -17,6 +17,8 @@ namespace {
 // The families the window draws with; the one-file program carries faces of
 // these alone (scripts/make-portable.sh).
 constexpr std::array drawnFamilies = {"Liberation Serif", "Liberation Sans", "DejaVu Sans"};
+// The one of them that draws what the others lack.
+constexpr char fallbackFamily[] = "DejaVu Sans";
 
 QByteArray patternOf(const char *element, const QString &value)
 {
@@ -128,7 +130,21 @@ void preferOwnFaces(const QByteArrayList &folders)
     rules += "<rejectfont>\n";
     for (const char *family : drawnFamilies)
         rules += patternOf("family", QString::fromUtf8(family));
-    rules += "</rejectfont></selectfont></fontconfig>\n";
+    rules += "</rejectfont></selectfont>\n";
+    // DejaVu Sans right after each Liberation family, as strongly bound:
+    // Qt takes the characters Liberation lacks (the Arabic separators) from
+    // the first family fontconfig sorts next, and without this that is
+    // whichever other face covers the language best, DejaVu Sans Mono or
+    // Noto as likely as DejaVu Sans. Only a text with such a character asks.
+    for (const char *family : drawnFamilies) {
+        if (QByteArray(family) == fallbackFamily)
+            continue;
+        rules += QByteArray("<match target=\"pattern\"><test name=\"family\"><string>") + family +
+                 "</string></test><edit name=\"family\" mode=\"append\" binding=\"strong\">"
+                 "<string>" +
+                 fallbackFamily + "</string></edit></match>\n";
+    }
+    rules += "</fontconfig>\n";
     if (!FcConfigParseAndLoadFromMemory(
             config, reinterpret_cast<const FcChar8 *>(rules.constData()), FcTrue) ||
         !FcConfigBuildFonts(config) || !FcConfigSetCurrent(config)) {
