@@ -57,7 +57,7 @@ function(matematika_scaled_icon_sides output)
     set(${output} ${sides} PARENT_SCOPE)
 endfunction()
 
-# matematika_picture(<output.png> <file.svg> <percent> <underlay> <part>)
+# matematika_picture(<output.png> <file.svg> <percent> <underlay> <part> [WHOLE])
 # The rule that renders one picture at one scale onto its underlay (#rrggbb,
 # or "transparent"): the part from its top-left corner that the program shows
 # (<width>x<height> in logical pixels, or "whole"). Only a native build
@@ -71,15 +71,19 @@ function(matematika_picture output drawing percent underlay part)
     endif()
     get_filename_component(folder ${output} DIRECTORY)
     get_filename_component(name ${drawing} NAME_WE)
-    # Onto a colour, the picture comes as two bands (tools/prerender.cpp).
+    # Onto a colour, the picture comes as two bands (tools/prerender.cpp),
+    # unless WHOLE follows: one file, for a test to compare the screen with.
     set(outputs ${output})
-    if(NOT underlay STREQUAL "transparent")
+    set(mode picture)
+    if(ARGV5 STREQUAL "WHOLE")
+        set(mode whole)
+    elseif(NOT underlay STREQUAL "transparent")
         string(REGEX REPLACE "\\.png$" "-below.png" below ${output})
         list(APPEND outputs ${below})
     endif()
     add_custom_command(OUTPUT ${outputs}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-        COMMAND ${prerender} picture ${drawing} ${output} ${percent} ${underlay} ${part}
+        COMMAND ${prerender} ${mode} ${drawing} ${output} ${percent} ${underlay} ${part}
         DEPENDS ${drawing} ${prerender}
         COMMENT "Rendering ${name} at ${percent} %"
         VERBATIM)

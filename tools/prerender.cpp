@@ -11,6 +11,8 @@
 //         where only that colour shows: <output.png> the whole width from
 //         the top, naming the colour in its text "plain", and
 //         <output>-below.png the rest, from the left edge
+//     prerender whole <drawing.svg> <output.png> <percent> <underlay> [<w>x<h>]
+//         the same in one file, as a test compares the screen with it
 //     prerender icon <drawing.svg> <folder> <side>...
 //         the drawing filling squares of these sides, as <side>.png
 //     prerender ico <output.ico> <square.png>...
@@ -137,7 +139,7 @@ bool savePng(const QImage &image, const QString &name)
            file.commit();
 }
 
-int renderPicture(const QStringList &arguments)
+int renderPicture(const QStringList &arguments, bool whole)
 {
     if (arguments.size() != 4 && arguments.size() != 5)
         return -1;
@@ -169,7 +171,7 @@ int renderPicture(const QStringList &arguments)
         return 1;
     }
     const QImage image = drawingPart(drawing, extent, *percent / 100.0, underlay);
-    if (underlay.alpha() != 255) {
+    if (whole || underlay.alpha() != 255) {
         if (!savePng(image, output)) {
             errors() << "prerender: cannot write " << output << "\n";
             return 1;
@@ -286,15 +288,15 @@ int main(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const QString mode = arguments.isEmpty() ? QString() : arguments.takeFirst();
     int status = -1;
-    if (mode == QLatin1String("picture"))
-        status = renderPicture(arguments);
+    if (mode == QLatin1String("picture") || mode == QLatin1String("whole"))
+        status = renderPicture(arguments, mode == QLatin1String("whole"));
     else if (mode == QLatin1String("icon"))
         status = renderIcons(arguments);
     else if (mode == QLatin1String("ico"))
         status = packIcon(arguments);
     if (status >= 0)
         return status;
-    errors() << "usage: prerender picture <drawing.svg> <output.png> <percent> "
+    errors() << "usage: prerender picture|whole <drawing.svg> <output.png> <percent> "
                 "<#rrggbb|transparent> [<w>x<h>]\n"
                 "       prerender icon <drawing.svg> <folder> <side>...\n"
                 "       prerender ico <output.ico> <square.png>...\n";
