@@ -4,19 +4,30 @@
 // answers on its output, one line of tab-separated fields each, in UTF-8.
 //
 //   focus <type> <name>          whenever UIA reports a focus change
-//   node <depth> <type> <name>   for each element, asked by «tree»
-//   end <count>                  after the last of them
+//   node <depth> <type> <name>   for each element, asked by «tree» or «walk»
+//   repeat <depth> <type> <name> for an element «walk» had reached already
+//   end <count>                  after the last of them, for «tree»
+//   walked <count>               after the last of them, for «walk»
+//   calm <walks> <elements> <repeats>   once the threads «stress» started end
 //
-// It reads commands from its input: «tree», or «quit» (as does the input's end).
+// It reads commands from its input: «tree», the control view through
+// FindAll; «walk», the raw view step by step (see Walk); «stress N», which
+// starts N threads that walk the raw view again and again, as a screen reader
+// does all day, releasing everything, until «calm»; or «quit» (as does the
+// input's end).
 
 #include <windows.h>
 
 #include <oleauto.h>
 #include <uiautomation.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +139,132 @@ int walk(IUIAutomationCondition *everything, IUIAutomationElement *element, int 
     return count;
 }
 
+// What tells elements apart: the provider's runtime ID.
+std::string runtimeId(IUIAutomationElement *element)
+{
+    SAFEARRAY *id = nullptr;
+    if (FAILED(element->GetRuntimeId(&id)) || !id)
+        return {};
+    std::string key;
+    LONG low = 0;
+    LONG high = -1;
+    SafeArrayGetLBound(id, 1, &low);
+    SafeArrayGetUBound(id, 1, &high);
+    for (LONG k = low; k <= high; ++k) {
+        int part = 0;
+        SafeArrayGetElement(id, &k, &part);
+        key += std::to_string(part) + '.';
+    }
+    SafeArrayDestroy(id);
+    return key;
+}
+
+// One walk of the raw tree below element, step by step as a screen reader
+// walks it, reading each element's name, control type and keyboard focus. An
+// element reached again is not entered: a tree that leads back to where it
+// was would go round forever, as the reader would.
+struct Walk {
+    IUIAutomationTreeWalker *walker;
+    bool saying;
+    std::set<std::string> seen;
+    int count = 0;
+    int repeats = 0;
+
+    void visit(IUIAutomationElement *element, int depth)
+    {
+        const std::string id = runtimeId(element);
+        const bool again = !id.empty() && !seen.insert(id).second;
+        if (again)
+            ++repeats;
+        else
+            ++count;
+        // Read whether or not it is said: the stress asks what a reader asks.
+        const std::string described = describe(element);
+        BOOL focused = FALSE;
+        element->get_CurrentHasKeyboardFocus(&focused);
+        if (saying)
+            say(std::string(again ? "repeat\t" : "node\t") + std::to_string(depth) + '\t' +
+                described);
+        if (again)
+            return;
+        IUIAutomationElement *child = nullptr;
+        walker->GetFirstChildElement(element, &child);
+        while (child) {
+            visit(child, depth + 1);
+            IUIAutomationElement *next = nullptr;
+            walker->GetNextSiblingElement(child, &next);
+            child->Release();
+            child = next;
+            if (repeats)
+                break;
+        }
+    }
+};
+
+// The raw view is a walker's with no condition: Wine 10 makes no raw view
+// walker of its own.
+IUIAutomationTreeWalker *rawWalker(IUIAutomation *automation)
+{
+    IUIAutomationTreeWalker *walker = nullptr;
+    if (SUCCEEDED(automation->get_RawViewWalker(&walker)) && walker)
+        return walker;
+    walker = nullptr;
+    IUIAutomationCondition *everything = nullptr;
+    automation->CreateTrueCondition(&everything);
+    if (!everything)
+        return nullptr;
+    if (FAILED(automation->CreateTreeWalker(everything, &walker)))
+        walker = nullptr;
+    everything->Release();
+    return walker;
+}
+
+std::atomic<bool> calming{false};
+std::atomic<long> stressWalks{0}, stressElements{0}, stressRepeats{0};
+
+// A screen reader's day: the window's raw tree from its handle, every
+// element's name, control type and keyboard focus, all released, again.
+DWORD WINAPI stress(void *argument)
+{
+    const HWND window = static_cast<HWND>(argument);
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IUIAutomation *automation = nullptr;
+    CoCreateInstance(__uuidof(CUIAutomation), nullptr, CLSCTX_INPROC_SERVER,
+                     __uuidof(IUIAutomation), reinterpret_cast<void **>(&automation));
+    IUIAutomationTreeWalker *walker = automation ? rawWalker(automation) : nullptr;
+    if (!walker)
+        std::fputs("a stressing thread cannot walk the raw tree\n", stderr);
+    while (walker && !calming) {
+        IUIAutomationElement *root = nullptr;
+        if (FAILED(automation->ElementFromHandle(window, &root)) || !root) {
+            Sleep(10);
+            continue;
+        }
+        Walk walk{walker, false, {}};
+        walk.visit(root, 0);
+        root->Release();
+        ++stressWalks;
+        stressElements += walk.count;
+        stressRepeats += walk.repeats;
+    }
+    if (walker)
+        walker->Release();
+    if (automation)
+        automation->Release();
+    CoUninitialize();
+    return 0;
+}
+
+void calm(std::vector<HANDLE> &threads)
+{
+    calming = true;
+    for (HANDLE thread : threads) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    threads.clear();
+}
+
 HWND windowNamed(const wchar_t *title)
 {
     // The window is shown before the client starts; it may still be taking
@@ -170,18 +307,38 @@ int wmain(int argc, wchar_t **argv)
     }
     IUIAutomationCondition *everything = nullptr;
     automation->CreateTrueCondition(&everything);
+    IUIAutomationTreeWalker *raw = rawWalker(automation);
+    if (!raw) {
+        std::fputs("the raw tree cannot be walked\n", stderr);
+        return 1;
+    }
     say("ready");
 
+    std::vector<HANDLE> stressing;
     char command[64];
     while (std::fgets(command, sizeof command, stdin)) {
         if (std::strncmp(command, "tree", 4) == 0) {
             const int count = walk(everything, root, 0);
             say("end\t" + std::to_string(count));
+        } else if (std::strncmp(command, "walk", 4) == 0) {
+            Walk walk{raw, true, {}};
+            walk.visit(root, 0);
+            say("walked\t" + std::to_string(walk.count));
+        } else if (std::strncmp(command, "stress ", 7) == 0) {
+            calming = false;
+            for (int k = std::atoi(command + 7); k > 0; --k)
+                stressing.push_back(CreateThread(nullptr, 0, stress, window, 0, nullptr));
+        } else if (std::strncmp(command, "calm", 4) == 0) {
+            calm(stressing);
+            say("calm\t" + std::to_string(stressWalks) + '\t' + std::to_string(stressElements) +
+                '\t' + std::to_string(stressRepeats));
         } else if (std::strncmp(command, "quit", 4) == 0) {
             break;
         }
     }
+    calm(stressing);
     automation->RemoveAllEventHandlers();
+    raw->Release();
     everything->Release();
     root->Release();
     automation->Release();
