@@ -102,7 +102,7 @@ if [ -n "$stress_runs" ]; then
         output="$road/stress-$run.out"
         code=0
         road --only stress "${road_options[@]}" >"$output" 2>&1 || code=$?
-        if grep -q "^FAIL stress: the program (pid [0-9]*) " "$output"; then
+        if grep -Eq "^FAIL stress: the program [a-z ]*\(pid [0-9]+\) " "$output"; then
             deaths=$((deaths + 1))
             verdict="the program died"
         elif [ "$code" -ne 0 ]; then

@@ -4,7 +4,7 @@
 // answers on its output, one line of tab-separated fields each, in UTF-8.
 //
 //   focus <type> <name>          whenever UIA reports a focus change
-//   node <depth> <type> <name>   for each element, asked by «tree» or «walk»
+//   node <depth> <type> <name>   for each element, asked by «tree»
 //   repeat <depth> <type> <name> for an element «walk» had reached already
 //   end <count>                  after the last of them, for «tree»
 //   walked <count>               after the last of them, for «walk»
@@ -160,12 +160,13 @@ std::string runtimeId(IUIAutomationElement *element)
 }
 
 // One walk of the raw tree below element, step by step as a screen reader
-// walks it, reading each element's name, control type and keyboard focus. An
-// element reached again is not entered: a tree that leads back to where it
-// was would go round forever, as the reader would.
+// walks it. An element reached again is not entered: a tree that leads back
+// to where it was would go round forever, as the reader would.
 struct Walk {
     IUIAutomationTreeWalker *walker;
-    bool saying;
+    // Reads what a screen reader reads, or only says an element reached
+    // twice.
+    bool reading;
     std::set<std::string> seen;
     int count = 0;
     int repeats = 0;
@@ -178,13 +179,14 @@ struct Walk {
             ++repeats;
         else
             ++count;
-        // Read whether or not it is said: the stress asks what a reader asks.
-        const std::string described = describe(element);
-        BOOL focused = FALSE;
-        element->get_CurrentHasKeyboardFocus(&focused);
-        if (saying)
-            say(std::string(again ? "repeat\t" : "node\t") + std::to_string(depth) + '\t' +
-                described);
+        if (reading) {
+            // What a reader asks of each element.
+            describe(element);
+            BOOL focused = FALSE;
+            element->get_CurrentHasKeyboardFocus(&focused);
+        } else if (again) {
+            say("repeat\t" + std::to_string(depth) + '\t' + describe(element));
+        }
         if (again)
             return;
         IUIAutomationElement *child = nullptr;
@@ -240,7 +242,7 @@ DWORD WINAPI stress(void *argument)
             Sleep(10);
             continue;
         }
-        Walk walk{walker, false, {}};
+        Walk walk{walker, true, {}};
         walk.visit(root, 0);
         root->Release();
         ++stressWalks;
@@ -321,7 +323,7 @@ int wmain(int argc, wchar_t **argv)
             const int count = walk(everything, root, 0);
             say("end\t" + std::to_string(count));
         } else if (std::strncmp(command, "walk", 4) == 0) {
-            Walk walk{raw, true, {}};
+            Walk walk{raw, false, {}};
             walk.visit(root, 0);
             say("walked\t" + std::to_string(walk.count));
         } else if (std::strncmp(command, "stress ", 7) == 0) {

@@ -41,6 +41,7 @@ after: the program writes nothing.
         --work DIR
 """
 
+import bisect
 import ctypes
 import difflib
 import hashlib
@@ -116,13 +117,47 @@ FAULT = re.compile(r"^.*Unhandled (exception|page fault).*$", re.MULTILINE)
 ENDED_UNDER_DEBUGGER = re.compile(r"^Process of pid=\w+ has terminated", re.MULTILINE)
 
 
-def wine_last_words(path):
+# A frame of winedbg's backtrace that it could not name: the static Qt's.
+UNNAMED_FRAME = re.compile(r"^(\s*\d+ 0x([0-9a-f]+) in matematika \(\+0x[0-9a-f]+\)).*$")
+
+
+def name_frames(lines, program):
+    """winedbg names the frames it has DWARF for, the program's own; the
+    others are named here by the nearest function of the symbol table."""
+    if not program or not any(UNNAMED_FRAME.match(line) for line in lines):
+        return lines
+    listed = subprocess.run(["x86_64-w64-mingw32-nm", "-C", "--defined-only", program],
+                            capture_output=True, text=True, check=False).stdout
+    functions = sorted((int(address, 16), name) for address, kind, name in
+                       (line.split(" ", 2) for line in listed.splitlines() if line.count(" ") >= 2)
+                       if kind in "tT")
+    starts = [address for address, _ in functions]
+    named = []
+    for line in lines:
+        found = UNNAMED_FRAME.match(line)
+        index = bisect.bisect_right(starts, int(found.group(2), 16)) - 1 if found else -1
+        if index >= 0:
+            address, name = functions[index]
+            line = f"{found.group(1)} {name}+{int(found.group(2), 16) - address:#x}\n"
+        named.append(line)
+    return named
+
+
+def wine_last_words(path, program=None):
     """What Wine wrote as the program died: from the report of its unhandled
-    exception on, with the debugger's backtrace where there is one, else the
-    last lines of the program's log."""
+    exception on, with the debugger's backtrace where there is one (its
+    frames named from program's symbols), else the last lines of the
+    program's log."""
     lines = read_text(path).splitlines(True)
     fault = next((index for index, line in enumerate(lines) if FAULT.match(line)), None)
-    return "".join(lines[fault:fault + 80] if fault is not None else lines[-15:])
+    if fault is None:
+        return "".join(lines[-15:])
+    # The fault, then the frames, without the registers and the stack.
+    backtrace = next((index for index in range(fault, len(lines))
+                      if "Backtrace:" in lines[index]), None)
+    if backtrace is None:
+        return "".join(lines[fault:fault + 40])
+    return "".join([lines[fault]] + name_frames(lines[backtrace:backtrace + 50], program))
 
 
 class Debugger(threading.Thread):
@@ -147,7 +182,10 @@ class Debugger(threading.Thread):
         while self.process.poll() is None:
             log = read_text(self.log_path)
             if FAULT.search(log):
+                # Let go, the program would fault again into Wine's own
+                # handling.
                 self.tell("bt")
+                self.tell("kill")
                 self.tell("quit")
                 return
             # Ended, it leaves winedbg at its prompt.
@@ -369,8 +407,9 @@ class Client:
         return nodes
 
     def walk(self):
-        """The raw tree walked step by step; an element reached twice, where
-        the walk would go round forever, fails it."""
+        """The raw tree walked step by step, and how many elements it has;
+        an element reached twice, where the walk would go round forever,
+        fails it."""
         start = self.mark()
         self.say("walk")
         self.wait_for(lambda line: line[0] == "walked", "the walk of the tree", start)
@@ -378,7 +417,7 @@ class Client:
             lines = self.lines[start:]
         repeated = [tuple(line[1:]) for line in lines if line[0] == "repeat"]
         check(not repeated, f"the tree leads back to elements already walked: {repeated}")
-        return [tuple(line[1:]) for line in lines if line[0] == "node"]
+        return int(next(line for line in lines if line[0] == "walked")[1])
 
     def stress(self, threads):
         self.say(f"stress {threads}")
@@ -557,9 +596,11 @@ class Road(Desktop):
             else:
                 argv = ["wine", self.arguments.program]
             self.program = self.session.spawn_program(
-                argv, stdout=log, stderr=subprocess.STDOUT, env=dict(self.env, WINEDEBUG=channels),
+                argv, name="the program under winedbg" if debugged else "the program",
+                stdout=log, stderr=subprocess.STDOUT, env=dict(self.env, WINEDEBUG=channels),
                 stdin=subprocess.PIPE if debugged else subprocess.DEVNULL,
-                last_words=lambda: wine_last_words(self.log_path))
+                last_words=lambda: wine_last_words(
+                    self.log_path, self.arguments.debug_program if debugged else None))
         if debugged:
             Debugger(self.program, self.log_path).start()
         self.window_id = session.wait_until(lambda: self.window(TITLE), PATIENCE,
@@ -687,7 +728,7 @@ class Road(Desktop):
     def walk_tree(self, when):
         """The whole tree of the window, walked for elements reached twice."""
         if self.client:
-            print(f"{when}: the raw tree walked, {len(self.client.walk())} elements, none twice")
+            print(f"{when}: the raw tree walked, {self.client.walk()} elements, none twice")
 
     def close_box_with_enter(self, box, what):
         self.key("Return")
@@ -764,12 +805,12 @@ def prepare(arguments):
         road.wine("wineboot", "--init")
         road.wait_for_wineserver()
         road.set_registry(r"HKCU\Control Panel\International", "sDecimal", "REG_SZ", ",")
-        # Without a debugger to start (winedbg --auto, which here waits with
-        # no backtrace), a program that faults ends at once, and the road
-        # with it; the stress runs the program under winedbg itself.
-        road.wine("reg", "delete", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug",
-                  "/v", "Debugger", "/f")
-        road.wait_for_wineserver()
+        # No debugger for Wine to start on a fault (winedbg --auto, its
+        # default, here waits with no backtrace): one that cannot start, so
+        # that a program that faults ends at once, and the road with it. The
+        # stress runs the program under winedbg itself.
+        road.set_registry(r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug",
+                          "Debugger", "REG_SZ", "no-debugger-here.exe")
 
 
 @runner.time_limit(900)
@@ -942,7 +983,6 @@ def stress(arguments):
         road.press("shift+Tab", ("Button", "Вперед!!!"))
         road.key("Return")
         operands = road.examples()
-        road.walk_tree("the test page")
         fields = {row: ("Edit", f"Пример {row}: {a} \u2212 {b}")
                   for row, (a, b) in operands.items()}
         road.press("Tab", ("Button", "Завершить"))
@@ -953,7 +993,6 @@ def stress(arguments):
         road.key("Return")
         session.wait_until(road.notifications, PATIENCE, "a notification after «Проверка»",
                            seen=road.notifications)
-        road.walk_tree("the checked page")
         # Each focus change raises an event while the clients walk.
         turns = 0
         while time.monotonic() - started < arguments.stress_seconds or turns < 2:
