@@ -5,7 +5,7 @@
 //
 //   focus <type> <name>          whenever UIA reports a focus change
 //   node <depth> <type> <name>   for each element, asked by «tree»
-//   repeat <depth> <type> <name> for an element «walk» had reached already
+//   repeat <depth> <type> <name> <place>   for a sibling «walk» had reached already
 //   end <count>                  after the last of them, for «tree»
 //   walked <count>               after the last of them, for «walk»
 //   calm <walks> <elements> <repeats>   once the threads «stress» started end
@@ -139,66 +139,51 @@ int walk(IUIAutomationCondition *everything, IUIAutomationElement *element, int 
     return count;
 }
 
-// What tells elements apart: the provider's runtime ID.
-std::string runtimeId(IUIAutomationElement *element)
+// What tells siblings apart: their control type, name and place. Wine 10
+// answers no runtime ID, through GetRuntimeId or as a property.
+std::string identity(IUIAutomationElement *element)
 {
-    SAFEARRAY *id = nullptr;
-    if (FAILED(element->GetRuntimeId(&id)) || !id)
-        return {};
-    std::string key;
-    LONG low = 0;
-    LONG high = -1;
-    SafeArrayGetLBound(id, 1, &low);
-    SafeArrayGetUBound(id, 1, &high);
-    for (LONG k = low; k <= high; ++k) {
-        int part = 0;
-        SafeArrayGetElement(id, &k, &part);
-        key += std::to_string(part) + '.';
-    }
-    SafeArrayDestroy(id);
-    return key;
+    RECT place{};
+    element->get_CurrentBoundingRectangle(&place);
+    return describe(element) + '\t' + std::to_string(place.left) + ',' + std::to_string(place.top) +
+           ',' + std::to_string(place.right) + ',' + std::to_string(place.bottom);
 }
 
 // One walk of the raw tree below element, step by step as a screen reader
-// walks it. An element reached again is not entered: a tree that leads back
-// to where it was would go round forever, as the reader would.
+// walks it. A sibling reached again ends its parent's walk: a tree that
+// leads back to where it was would go round forever, as the reader would.
 struct Walk {
     IUIAutomationTreeWalker *walker;
-    // Reads what a screen reader reads, or only says an element reached
-    // twice.
+    // Reads what a screen reader reads, or only what tells siblings apart.
     bool reading;
-    std::set<std::string> seen;
     int count = 0;
     int repeats = 0;
 
     void visit(IUIAutomationElement *element, int depth)
     {
-        const std::string id = runtimeId(element);
-        const bool again = !id.empty() && !seen.insert(id).second;
-        if (again)
-            ++repeats;
-        else
-            ++count;
+        ++count;
         if (reading) {
-            // What a reader asks of each element.
             describe(element);
             BOOL focused = FALSE;
             element->get_CurrentHasKeyboardFocus(&focused);
-        } else if (again) {
-            say("repeat\t" + std::to_string(depth) + '\t' + describe(element));
         }
-        if (again)
-            return;
+        std::set<std::string> siblings;
         IUIAutomationElement *child = nullptr;
         walker->GetFirstChildElement(element, &child);
         while (child) {
+            const std::string id = identity(child);
+            if (!siblings.insert(id).second) {
+                ++repeats;
+                if (!reading)
+                    say("repeat\t" + std::to_string(depth + 1) + '\t' + id);
+                child->Release();
+                break;
+            }
             visit(child, depth + 1);
             IUIAutomationElement *next = nullptr;
             walker->GetNextSiblingElement(child, &next);
             child->Release();
             child = next;
-            if (repeats)
-                break;
         }
     }
 };
@@ -242,7 +227,7 @@ DWORD WINAPI stress(void *argument)
             Sleep(10);
             continue;
         }
-        Walk walk{walker, true, {}};
+        Walk walk{walker, true};
         walk.visit(root, 0);
         root->Release();
         ++stressWalks;
@@ -323,7 +308,7 @@ int wmain(int argc, wchar_t **argv)
             const int count = walk(everything, root, 0);
             say("end\t" + std::to_string(count));
         } else if (std::strncmp(command, "walk", 4) == 0) {
-            Walk walk{raw, false, {}};
+            Walk walk{raw, false};
             walk.visit(root, 0);
             say("walked\t" + std::to_string(walk.count));
         } else if (std::strncmp(command, "stress ", 7) == 0) {
