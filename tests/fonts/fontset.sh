@@ -91,7 +91,8 @@ if [ "$(wc -l <<<"$faces")" -lt 2 ]; then
     exit 1
 fi
 own_folders=$(folders_of "$faces")
-rules=$(own_rules | by_name)
+named_rules=$(own_rules)
+rules=$(by_name <<<"$named_rules")
 
 if [ "$mode" = own ]; then
     write_conf "$dir/fonts.conf" "$faces" "$own_folders" "$rules"
@@ -102,7 +103,7 @@ if [ "$mode" = carried ]; then
     write_conf "$dir/carried.conf" "$(find "$folder" -name '*.ttf' | sort)" "$folder" "$rules"
     exit 0
 fi
-[ "$mode" = crowd ] || { echo "fontset.sh: own or crowd, not $mode" >&2; exit 2; }
+[ "$mode" = crowd ] || { echo "fontset.sh: own, carried or crowd, not $mode" >&2; exit 2; }
 
 # Other faces a school's machine may have: DejaVu's extra faces, which lie
 # in the folder of the package's own; Liberation 1, which claims the
@@ -115,7 +116,7 @@ crowd_packages=(fonts-dejavu-extra fonts-liberation fonts-urw-base35 fonts-droid
 liberation1_pool=pool/main/f/fonts-liberation/fonts-liberation_1.07.4-11_all.deb
 liberation1_sha256=efd381517f958b01969343634ffcbdd60056be7779af84c6f53a005090430204
 
-mkdir -p "$dir/debs" "$dir/crowd"
+mkdir -p "$dir/debs"
 (
     cd "$dir/debs"
     for package in "${crowd_packages[@]}"; do
@@ -126,7 +127,7 @@ mkdir -p "$dir/debs" "$dir/crowd"
     1:1.*) ;;
     *) rm -f fonts-liberation_*.deb ;;
     esac
-    if [ ! -e fonts-liberation_1.07.4-11_all.deb ] && ! ls fonts-liberation_*.deb >/dev/null 2>&1; then
+    if ! ls fonts-liberation_*.deb >/dev/null 2>&1; then
         /usr/lib/apt/apt-helper -o APT::Sandbox::User=root download-file \
             "${MATEMATIKA_MIRROR:-http://deb.debian.org/debian}/$liberation1_pool" \
             fonts-liberation_1.07.4-11_all.deb "SHA256:$liberation1_sha256" >/dev/null
@@ -156,7 +157,7 @@ done)
 # Those links point into the system, where nothing of the crowd lies; left
 # dangling, they would read as files no one may write.
 find "$dir/crowd" -xtype l -delete
-all_rules=$(printf '%s\n%s\n' "$(own_rules)" "$crowd_rules" | grep . | by_name)
+all_rules=$(printf '%s\n%s\n' "$named_rules" "$crowd_rules" | grep . | by_name)
 write_conf "$dir/crowd.conf" "$faces" "$(printf '%s\n%s' "$own_folders" "$crowd_folders")" "$all_rules"
 # The program's families lie, on such a system, in the package folders of
 # Debian's layout: the crowd's DejaVu and Liberation folders are those.
