@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-asan/ and runs the whole suite there. Any sanitizer report fails the
+# build-asan/ and runs the whole suite there, but for the scripts' tests (label
+# scripts), which run nothing built here. Any sanitizer report fails the
 # stage, also one from a process whose exit status nobody looks at.
 set -euo pipefail
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
