@@ -36,6 +36,10 @@ clone_into_root "$commit"
 cache="$(getent passwd "$(caller_name)" | cut -d: -f6)/.cache/matematika/ccache-$release"
 as_caller mkdir -p "$cache"
 bind_into_root "$cache" /root/.cache/ccache
+# And the other faces the suite draws beside, downloaded once.
+crowd="$(dirname "$cache")/crowd-$release"
+as_caller mkdir -p "$crowd"
+bind_into_root "$crowd" "/root/.cache/matematika/crowd-$release"
 
 echo "== debian $(cat "$root/etc/debian_version") ($release): the suite and the package of $commit"
 started=$SECONDS

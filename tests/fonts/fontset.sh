@@ -12,7 +12,8 @@
 #                          the one-file program carries), with the same rules
 #   fontset.sh crowd DIR   DIR/crowd.conf: the same beside a crowd of other
 #                          faces and their rules, taken from Debian's packages
-#                          into DIR (downloaded once, never installed); and
+#                          into DIR (downloaded once into the user's cache,
+#                          never installed); and
 #                          DIR/crowd-folders, the folders a system with those
 #                          packages installed would hold the program's
 #                          families in, one a line
@@ -116,26 +117,46 @@ crowd_packages=(fonts-dejavu-extra fonts-liberation fonts-urw-base35 fonts-droid
 liberation1_pool=pool/main/f/fonts-liberation/fonts-liberation_1.07.4-11_all.deb
 liberation1_sha256=efd381517f958b01969343634ffcbdd60056be7779af84c6f53a005090430204
 
-mkdir -p "$dir/debs"
+# The packages are kept in the user's cache, one folder a release, so that
+# every build tree and run of this machine downloads them once; each comes
+# in through a folder of its own and a rename, so that a run beside this one
+# finds a package whole or not at all.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")
+debs=${XDG_CACHE_HOME:-$HOME/.cache}/matematika/crowd-$release
+mkdir -p "$debs" 2>/dev/null && [ -w "$debs" ] || debs=$dir/debs
+mkdir -p "$debs"
+incoming=$(mktemp -d "$debs/incoming.XXXXXX")
+trap 'rm -rf "$incoming"' EXIT
+cached() {
+    ls "$debs/$1"_*.deb >/dev/null 2>&1
+}
 (
-    cd "$dir/debs"
+    cd "$incoming"
     for package in "${crowd_packages[@]}"; do
-        ls "$package"_*.deb >/dev/null 2>&1 || apt-get download -q -o APT::Sandbox::User=root "$package" >/dev/null 2>&1 ||
+        cached "$package" && continue
+        apt-get download -q -o APT::Sandbox::User=root "$package" >/dev/null 2>&1 ||
             { echo "fontset.sh: apt-get download $package failed" >&2; exit 1; }
+        if [ "$package" = fonts-liberation ]; then
+            case $(dpkg-deb -f fonts-liberation_*.deb Version) in
+            1:1.*) ;;
+            *) rm -f fonts-liberation_*.deb ;;
+            esac
+        fi
     done
-    case $(dpkg-deb -f fonts-liberation_*.deb Version) in
-    1:1.*) ;;
-    *) rm -f fonts-liberation_*.deb ;;
-    esac
-    if ! ls fonts-liberation_*.deb >/dev/null 2>&1; then
+    if ! cached fonts-liberation && ! ls fonts-liberation_*.deb >/dev/null 2>&1; then
         /usr/lib/apt/apt-helper -o APT::Sandbox::User=root download-file \
             "${MATEMATIKA_MIRROR:-http://deb.debian.org/debian}/$liberation1_pool" \
             fonts-liberation_1.07.4-11_all.deb "SHA256:$liberation1_sha256" >/dev/null
     fi
+    for deb in ./*.deb; do
+        if [ -e "$deb" ]; then
+            mv "$deb" "$debs/"
+        fi
+    done
 )
 rm -rf "$dir/crowd"
-for deb in "$dir"/debs/*.deb; do
-    dpkg-deb -x "$deb" "$dir/crowd"
+for package in "${crowd_packages[@]}"; do
+    dpkg-deb -x "$(ls "$debs/$package"_*.deb | sort -V | tail -1)" "$dir/crowd"
 done
 if ! fc-query -f '%{fontversion}\n' "$dir"/crowd/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf |
     awk '{ exit !($1 < 131072) }'; then
