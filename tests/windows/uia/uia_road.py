@@ -114,7 +114,7 @@ def wine_text(quoted):
 
 # How Wine, and winedbg, report a fault the program did not handle.
 FAULT = re.compile(r"^.*Unhandled (exception|page fault).*$", re.MULTILINE)
-ENDED_UNDER_DEBUGGER = re.compile(r"^Process of pid=\w+ has terminated", re.MULTILINE)
+ENDED_UNDER_DEBUGGER = re.compile(r"^(?:Wine-dbg>)?Process of pid=\w+ has terminated", re.MULTILINE)
 
 
 # A frame of winedbg's backtrace that it could not name: the static Qt's.
