@@ -87,15 +87,15 @@ def dies(args):
 
 @time_limit(30)
 def dies_unasked(args):
-    """Exits while the case does something else, which then fails as a dead
-    program's libraries do; one that exits when asked is no death."""
+    """Exits while the case does something else, which fails as a dead
+    program's libraries do, and before the exit is complete: they learn of
+    it as its sockets close. One that exits when asked is no death."""
     session = Session()
     asked = session.spawn_program(["sh", "-c", "sleep 0.2; exit 4"])
     unwatch(asked)
     asked.wait()
     wait_until(lambda: True, 1, "a wait after an asked-for end")
-    process = session.spawn_program(["sh", "-c", "sleep 0.3; exit 3"])
-    process.wait()
+    session.spawn_program(["sh", "-c", "sleep 0.3; exit 3"])
     raise NotImplementedError
 
 

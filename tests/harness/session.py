@@ -259,14 +259,20 @@ def check_watched():
             raise ProgramDied(_death(entry))
 
 
-def death_of_watched():
-    """The message of ProgramDied for a watched process that has ended by
-    now, or None: for the runner, after a case failed on something else."""
-    try:
-        check_watched()
-    except ProgramDied as died:
-        return str(died)
-    return None
+def death_of_watched(grace=2.0):
+    """The message of ProgramDied for a watched process that has ended, or
+    None: for the runner, after a case failed on something else. A library
+    tells of the program's end as its sockets close, a moment before the
+    process is seen to end: it is given grace seconds for that."""
+    deadline = time.monotonic() + grace
+    while True:
+        try:
+            check_watched()
+        except ProgramDied as died:
+            return str(died)
+        if not _watched or time.monotonic() > deadline:
+            return None
+        time.sleep(0.05)
 
 
 def wait_until(predicate, timeout, what, interval=0.05, seen=None):
