@@ -963,7 +963,8 @@ def stress(arguments):
     process walk the whole raw tree again and again, reading each element's
     name, control type and keyboard focus and releasing everything, with a
     focus handler registered, while the pupil's road runs: the name, the
-    answers, «Проверка», the focus going round the page, and «Завершить». The program runs with its symbols under winedbg,
+    answers, «Проверка», the reveal, the focus going round the page, and
+    «Завершить». The program runs with its symbols under winedbg,
     so that a fault ends the run at once with its backtrace; --heap and
     --load make a use after free fault where it happens."""
     check(arguments.debug_program, "no --debug-program to run under the debugger")
@@ -993,6 +994,9 @@ def stress(arguments):
         road.key("Return")
         session.wait_until(road.notifications, PATIENCE, "a notification after «Проверка»",
                            seen=road.notifications)
+        # The reveal after the check changes nothing on the page, but its
+        # menu's elements come and go while the clients walk.
+        road.menu_item("Down")
         # Each focus change raises an event while the clients walk.
         turns = 0
         while time.monotonic() - started < arguments.stress_seconds or turns < 2:
