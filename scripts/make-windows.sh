@@ -65,7 +65,7 @@ as_caller cmake -S "$project_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Relea
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DMATEMATIKA_PICTURES="$build/host/app/pictures" \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
-    "-DCMAKE_CXX_FLAGS=-g1 -gdwarf-4" \
+    "-DCMAKE_CXX_FLAGS=-gdwarf-4 -g1" \
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${emulator[@]}" "${cache[@]}"
 as_caller nice -n 10 cmake --build "$build" --parallel "${MATEMATIKA_JOBS:-$(nproc)}"
 # The debugging symbols are of no use to a teacher and triple the file. The
@@ -74,7 +74,8 @@ as_caller nice -n 10 cmake --build "$build" --parallel "${MATEMATIKA_JOBS:-$(npr
 # to take backtraces with: its symbol table names Qt's functions, and the
 # program's own carry DWARF 4, the newest Wine 10's debugger reads, at level
 # 1: functions and lines, which a backtrace needs, without the variables,
-# which would make every object and link of the build slower.
+# which would make every object and link of the build slower. (-gdwarf-4
+# after -g1 would set level 2 again.)
 as_caller mkdir -p "$build/debug"
 as_caller cp "$build/matematika.exe" "$build/debug/matematika.exe"
 as_caller x86_64-w64-mingw32-strip "$build/matematika.exe"
