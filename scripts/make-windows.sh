@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the quiz for 64-bit Windows into build-windows/matematika.exe:
 # one file, linked statically against a minimal Qt built from Debian's own
-# source package. Installs what it needs with apt; the static Qt is kept under
-# the user's cache (see scripts/windows/setup.sh). The same file is packed
-# into build-windows/matematika-<version>.msi (scripts/windows/make-msi.sh).
+# source package and our patches of it; beside it debug/matematika.exe, the
+# same program unstripped, for backtraces. Installs what it needs with apt;
+# the static Qt is kept under the user's cache (see scripts/windows/setup.sh).
+# The same file is packed into build-windows/matematika-<version>.msi
+# (scripts/windows/make-msi.sh).
 #
 #     scripts/make-windows.sh [--tests]
 #
@@ -63,9 +65,19 @@ as_caller cmake -S "$project_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Relea
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DMATEMATIKA_PICTURES="$build/host/app/pictures" \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
+    "-DCMAKE_CXX_FLAGS=-gdwarf-4 -g1" \
     -DBUILD_TESTING="$testing" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${emulator[@]}" "${cache[@]}"
 as_caller nice -n 10 cmake --build "$build" --parallel "${MATEMATIKA_JOBS:-$(nproc)}"
-# The debugging symbols are of no use to a teacher and triple the file.
+# The debugging symbols are of no use to a teacher and triple the file. The
+# same program with them stays beside it in debug/, under the same name (the
+# windows it opens are named by it), never shipped, for the road under Wine
+# to take backtraces with: its symbol table names Qt's functions, and the
+# program's own carry DWARF 4, the newest Wine 10's debugger reads, at level
+# 1: functions and lines, which a backtrace needs, without the variables,
+# which would make every object and link of the build slower. (-gdwarf-4
+# after -g1 would set level 2 again.)
+as_caller mkdir -p "$build/debug"
+as_caller cp "$build/matematika.exe" "$build/debug/matematika.exe"
 as_caller x86_64-w64-mingw32-strip "$build/matematika.exe"
 # The same file in a Windows Installer package, for the labs that deploy
 # through Group Policy.

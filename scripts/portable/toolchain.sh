@@ -7,8 +7,9 @@
 # A newer CMake than Debian 11's, a static xkbcommon and a static Qt, each
 # from the Debian source package of this machine's release, are built in the
 # root once and kept under the user's cache in a folder named for the
-# versions and options below (see static_qt in scripts/windows/setup.sh for
-# the same scheme), bound into every later root at the same path.
+# versions (whole, with Debian's revision), the options below and our patches
+# of Qt (see static_qt in scripts/windows/setup.sh for the same scheme), bound
+# into every later root at the same path.
 
 source "$project_root/scripts/windows/setup.sh"
 
@@ -48,19 +49,21 @@ portable_xkbcommon_options=(-Ddefault_library=static -Denable-x11=true -Denable-
     -Denable-docs=false -Denable-tools=false -Denable-xkbregistry=false
     -Dxkb-config-root=/usr/share/X11/xkb -Dx-locale-root=/usr/share/X11/locale)
 
+# The whole version, Debian's revision included (source_version).
 portable_source_version() {
-    apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: \([0-9.]*\).*/\1/p' | sort -V | tail -1
+    source_version "$1"
 }
 
-# The cache folder of the toolchain these options and sources make.
+# The cache folder of the toolchain these options, sources and our patches of
+# Qt make.
 portable_toolchain_dir() {
     local hash version
     version="$(portable_source_version qt6-base)"
     [ -n "$version" ] || return 1
     hash="$( (echo "$portable_release" && portable_source_version cmake &&
         portable_source_version libxkbcommon && printf '%s\n' "${portable_qt_options[@]}" \
-        "${portable_xkbcommon_options[@]}") | sha256sum | cut -c1-12)"
-    printf '%s' "$(qt_cache_root)/portable-qt-$version-$hash"
+        "${portable_xkbcommon_options[@]}" && qt_patches_digest) | sha256sum | cut -c1-12)"
+    printf '%s' "$(qt_cache_root)/portable-qt-${version//:/_}-$hash"
 }
 
 # Fetches the source packages of whatever part of the toolchain in $1 is not
@@ -75,9 +78,12 @@ portable_fetch_sources() {
         as_caller rm -rf "$toolchain/sources/$package.download"
         as_caller mkdir -p "$toolchain/sources/$package.download"
         (cd "$toolchain/sources/$package.download" &&
-            as_caller apt-get source --download-only "$package" >&2 &&
-            as_caller dpkg-source -x ./*.dsc tree >&2 &&
-            as_caller mv tree "../$package") || return 1
+            as_caller apt-get source --download-only "$package=$(portable_source_version "$package")" >&2 &&
+            as_caller dpkg-source -x ./*.dsc tree >&2) || return 1
+        if [ "$package" = qt6-base ]; then
+            apply_qt_patches "$toolchain/sources/$package.download/tree" || return 1
+        fi
+        as_caller mv "$toolchain/sources/$package.download/tree" "$toolchain/sources/$package" || return 1
         as_caller rm -rf "$toolchain/sources/$package.download"
     done
 }

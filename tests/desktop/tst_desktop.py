@@ -22,7 +22,7 @@ from harness.road import FOCUS_ROWS, TITLE, Keyboard, correct_answer
 from harness.runner import main
 from harness.session import (DESKTOP_THEMES, Session, alive, desktop_theme_loaded, limit_time,
                              pass_sanitizer_options, require_desktop, run, shown_window,
-                             wait_until)
+                             unwatch, wait_until)
 
 APPLICATION_TITLE = "Математика 5-6кл.(v1.0)"
 RIGHT, WRONG = " Отлично)!!!", "не верно"
@@ -97,7 +97,7 @@ class Program:
             # A sanitizer build is told what GTK's libraries keep until exit.
             pass_sanitizer_options(env)
         argv = (["unshare", "-n"] if isolate_network else []) + [path]
-        self.process = session.spawn(argv, env=env, cwd=self.trace)
+        self.process = session.spawn_program(argv, env=env, cwd=self.trace)
         self.sockets = InternetSockets(self.process.pid)
         self.sockets.start()
 
@@ -106,6 +106,7 @@ class Program:
         return self.process.pid
 
     def wait_for_exit(self):
+        unwatch(self.process)
         try:
             code = self.process.wait(timeout=PATIENCE)
         except subprocess.TimeoutExpired:

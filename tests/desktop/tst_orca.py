@@ -22,8 +22,8 @@ from harness.checks import Failure, check, check_equal
 from harness.road import FOCUS_ROWS, Keyboard, correct_answer
 from harness.runner import Skip, main
 from harness.session import (DESKTOP_THEMES, SYSTEM_PATH, Session, desktop_theme_loaded,
-                             limit_time, pass_sanitizer_options, require_desktop, run,
-                             wait_until)
+                             limit_time, last_lines, pass_sanitizer_options, require_desktop,
+                             run, unwatch, wait_until)
 
 PATIENCE = 30
 STARTUP_PATIENCE = 120
@@ -200,8 +200,9 @@ class Pupil:
         # key; that is kept out of the test's own output.
         self.output_path = os.path.join(session.root, "program-output")
         with open(self.output_path, "w") as output:
-            self.program = session.spawn([os.path.abspath(program)], env=env, cwd=home,
-                                         stdout=output, stderr=subprocess.STDOUT)
+            self.program = session.spawn_program([os.path.abspath(program)], env=env, cwd=home,
+                                                 stdout=output, stderr=subprocess.STDOUT,
+                                                 last_words=lambda: last_lines(self.output_path))
 
         keyboard = Keyboard(session.env, key_delay_ms=12, type_delay_ms=15, timeout=PATIENCE)
         self.keys, self.type = keyboard.keys, keyboard.type
@@ -290,6 +291,7 @@ def walk(pupil):
     pupil.keys("Return")
     pupil.hear(rf"\b{ALERT} Warning|\bWarning {ALERT}", start)
     pupil.hear(re.escape("Программа будет закрыта, весь результат - УТЕРЯН!!!"), start)
+    unwatch(pupil.program)
     pupil.keys("Return")
     try:
         code = pupil.program.wait(timeout=PATIENCE)

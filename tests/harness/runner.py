@@ -69,12 +69,22 @@ def _attempt(function, args, limit=None):
                     function(args)
     except Skip as skip:
         return SKIPPED, str(skip), None
+    except session.ProgramDied as died:
+        return FAILED, str(died), None
     except Failure as failure:
+        death = session.death_of_watched()
+        if death:
+            return FAILED, death, f"and then: {failure}"
         where = _where(failure)
         return FAILED, str(failure) + (f" ({where})" if where else ""), None
     except BaseException as error:
         if isinstance(error, KeyboardInterrupt):
             session.stop("interrupted")
+        # What a dead program's libraries raise (AT-SPI's NotImplementedError,
+        # "The application no longer exists") says less than its death.
+        death = session.death_of_watched()
+        if death:
+            return FAILED, death, f"and then: {str(error) or type(error).__name__}"
         return FAILED, str(error) or type(error).__name__, _traceback(error)
     return PASSED, None, None
 

@@ -11,7 +11,7 @@ import time
 
 from harness.checks import check
 from harness.runner import Skip, main, time_limit
-from harness.session import Session, alive, descendants, limit_time, wait_until
+from harness.session import Session, alive, descendants, limit_time, unwatch, wait_until
 
 
 def leave_processes(args, session):
@@ -73,6 +73,32 @@ def errs(args):
     raise RuntimeError("a deliberate error")
 
 
+@time_limit(30)
+def dies(args):
+    """The program kills itself while a wait's deadline is far off; the
+    wait fails at once, saying so and with the program's last words."""
+    session = Session()
+    log = os.path.join(session.root, "log")
+    with open(log, "w") as output:
+        session.spawn_program(["sh", "-c", "echo its last line; sleep 0.5; kill -KILL $$"],
+                              stdout=output, last_words=lambda: open(log).read())
+    wait_until(lambda: False, 300, "what never comes")
+
+
+@time_limit(30)
+def dies_unasked(args):
+    """Exits while the case does something else, which fails as a dead
+    program's libraries do, and before the exit is complete: they learn of
+    it as its sockets close. One that exits when asked is no death."""
+    session = Session()
+    asked = session.spawn_program(["sh", "-c", "sleep 0.2; exit 4"])
+    unwatch(asked)
+    asked.wait()
+    wait_until(lambda: True, 1, "a wait after an asked-for end")
+    session.spawn_program(["sh", "-c", "sleep 0.3; exit 3"])
+    raise NotImplementedError
+
+
 def ended_in_time(args):
     """What the cases before left has ended with each of them, but for
     what the preparation started, which outlives them all."""
@@ -103,4 +129,5 @@ def prepare(args):
 
 
 if __name__ == "__main__":
-    main([passes, fails, hangs, skips, errs, ended_in_time], add_arguments, prepare)
+    main([passes, fails, hangs, skips, errs, dies, dies_unasked, ended_in_time], add_arguments,
+         prepare)

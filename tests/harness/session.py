@@ -191,12 +191,103 @@ def signals_allowed():
         _Signals.held = held
 
 
+# ---- The program under test ------------------------------------------------------
+
+class ProgramDied(Failure):
+    """A watched process ended while nothing had asked it to: every wait
+    fails at once with this, naming how it ended, instead of waiting out
+    its deadline or failing on what the dead program no longer answers."""
+
+
+class _Watch:
+    def __init__(self, process, name, last_words):
+        self.process, self.name, self.last_words = process, name, last_words
+
+
+_watched = []
+
+
+def how_it_ended(code):
+    """An exit status as Popen gives it, in words."""
+    if code < 0:
+        try:
+            name = signal.Signals(-code).name
+        except ValueError:
+            name = "an unknown signal"
+        return f"was killed by {name} (signal {-code})"
+    return f"ended with exit code {code}"
+
+
+def watch(process, name="the program", last_words=None):
+    """From now on, until unwatch(process) or the harness ends it, every
+    wait_until fails with ProgramDied as soon as process has ended, and the
+    runner reports a case that failed otherwise after that end as that
+    death. last_words(), when given, tells what the process left (the end of
+    its log), for the message."""
+    _watched.append(_Watch(process, name, last_words))
+
+
+def unwatch(process):
+    """Before an end that is asked for: the program may now exit."""
+    _watched[:] = [entry for entry in _watched if entry.process is not process]
+
+
+def _death(entry):
+    message = f"{entry.name} (pid {entry.process.pid}) {how_it_ended(entry.process.returncode)}"
+    if entry.last_words:
+        try:
+            words = entry.last_words()
+        except Exception as error:  # what it left may be unreadable, the death is not
+            words = f"(what it left could not be read: {error!r})"
+        if words:
+            message += "; its last words:\n" + words.rstrip("\n")
+    return message
+
+
+def last_lines(path, count=15):
+    """The end of a log, for a watched program's last words."""
+    with open(path, errors="replace") as log:
+        return "".join(log.readlines()[-count:])
+
+
+def check_watched():
+    """Raises ProgramDied, once, for the first watched process that has
+    ended; it is watched no longer."""
+    for entry in list(_watched):
+        if entry.process.poll() is not None:
+            unwatch(entry.process)
+            raise ProgramDied(_death(entry))
+
+
+def death_of_watched(grace=2.0):
+    """The message of ProgramDied for a watched process that has ended, or
+    None: for the runner, after a case failed on something else. A library
+    tells of the program's end as its sockets close, a moment before the
+    process is seen to end: it is given grace seconds for that."""
+    deadline = time.monotonic() + grace
+    while True:
+        try:
+            check_watched()
+        except ProgramDied as died:
+            return str(died)
+        if not _watched or time.monotonic() > deadline:
+            return None
+        time.sleep(0.05)
+
+
 def wait_until(predicate, timeout, what, interval=0.05, seen=None):
     """Polls predicate until it holds; `seen`, when given, tells what there
-    was instead, for the message of a timeout."""
+    was instead, for the message of a timeout. A watched process that ends
+    meanwhile fails it at once (ProgramDied), before and after each poll: a
+    predicate asking a dead program raises whatever its library raises."""
     deadline = time.monotonic() + timeout
     while True:
-        value = predicate()
+        check_watched()
+        try:
+            value = predicate()
+        except Exception:
+            check_watched()
+            raise
         if value:
             return value
         if time.monotonic() > deadline:
@@ -304,6 +395,9 @@ def end_processes(processes, others=()):
     program on the server). Returns once each has ended and been reaped;
     holds back the alarm and SIGTERM meanwhile."""
     with deferred_signals():
+        # Ended here, not dead by themselves.
+        for process in processes:
+            unwatch(process)
         started = {process.pid: process for process in processes}
         order = []
         for pid in list(others) + [process.pid for process in reversed(processes)]:
@@ -445,6 +539,14 @@ class Session:
                                    **options)
         self.processes.append(process)
         _Keeper.tell(f"+{process.pid}")
+        return process
+
+    def spawn_program(self, argv, env=None, name="the program", last_words=None, **kwargs):
+        """spawn, for the program under test: watched (see watch) from its
+        start until the session ends it, or unwatch before an end the test
+        asks for."""
+        process = self.spawn(argv, env=env, **kwargs)
+        watch(process, name, last_words)
         return process
 
     def run(self, argv, **kwargs):

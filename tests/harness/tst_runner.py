@@ -18,7 +18,7 @@ from harness.runner import main, time_limit
 from harness.session import Session, alive, descendants, keeper_pid, wait_until
 
 FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "runner_cases.py")
-CASES = ("passes", "fails", "hangs", "skips", "errs", "ended_in_time")
+CASES = ("passes", "fails", "hangs", "skips", "errs", "dies", "dies_unasked", "ended_in_time")
 
 
 def left_out(*running):
@@ -39,6 +39,9 @@ ROWS = {
         hangs="FAIL hangs: hangs ran out of time",
         skips="SKIP skips: not here",
         errs="FAIL errs: a deliberate error",
+        dies=r"FAIL dies: the program \(pid \d+\) was killed by SIGKILL \(signal 9\); "
+             "its last words:",
+        dies_unasked=r"FAIL dies_unasked: the program \(pid \d+\) ended with exit code 3",
         ended_in_time="PASS ended_in_time")),
     "passes_only": (["--only", "passes", "--only", "ended_in_time"], None, 0, lines(
         passes="PASS passes", ended_in_time="PASS ended_in_time",
@@ -61,6 +64,8 @@ ROWS = {
         hangs="FAIL hangs: stopped by SIGTERM",
         skips="FAIL skips: not run: stopped by SIGTERM",
         errs="SKIP errs: left out",
+        dies="FAIL dies: not run: stopped by SIGTERM",
+        dies_unasked="FAIL dies_unasked: not run: stopped by SIGTERM",
         ended_in_time="FAIL ended_in_time: not run: stopped by SIGTERM")),
     # Killed outright, the run ends nothing itself: its children die with
     # it, and the keeper kills their groups.

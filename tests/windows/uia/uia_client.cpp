@@ -5,18 +5,29 @@
 //
 //   focus <type> <name>          whenever UIA reports a focus change
 //   node <depth> <type> <name>   for each element, asked by «tree»
-//   end <count>                  after the last of them
+//   repeat <depth> <type> <name> <place>   for a sibling «walk» had reached already
+//   end <count>                  after the last of them, for «tree»
+//   walked <count>               after the last of them, for «walk»
+//   calm <walks> <elements> <repeats>   once the threads «stress» started end
 //
-// It reads commands from its input: «tree», or «quit» (as does the input's end).
+// It reads commands from its input: «tree», the control view through
+// FindAll; «walk», the raw view step by step (see Walk); «stress N», which
+// starts N threads that walk the raw view again and again, as a screen reader
+// does all day, releasing everything, until «calm»; or «quit» (as does the
+// input's end).
 
 #include <windows.h>
 
 #include <oleauto.h>
 #include <uiautomation.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +139,119 @@ int walk(IUIAutomationCondition *everything, IUIAutomationElement *element, int 
     return count;
 }
 
+// What tells siblings apart: their control type, name and place. Wine 10
+// answers no runtime ID, through GetRuntimeId or as a property.
+std::string identity(IUIAutomationElement *element)
+{
+    RECT place{};
+    element->get_CurrentBoundingRectangle(&place);
+    return describe(element) + '\t' + std::to_string(place.left) + ',' + std::to_string(place.top) +
+           ',' + std::to_string(place.right) + ',' + std::to_string(place.bottom);
+}
+
+// One walk of the raw tree below element, step by step as a screen reader
+// walks it. A sibling reached again ends its parent's walk: a tree that
+// leads back to where it was would go round forever, as the reader would.
+struct Walk {
+    IUIAutomationTreeWalker *walker;
+    // Reads what a screen reader reads, or only what tells siblings apart.
+    bool reading;
+    int count = 0;
+    int repeats = 0;
+
+    void visit(IUIAutomationElement *element, int depth)
+    {
+        ++count;
+        if (reading) {
+            describe(element);
+            BOOL focused = FALSE;
+            element->get_CurrentHasKeyboardFocus(&focused);
+        }
+        std::set<std::string> siblings;
+        IUIAutomationElement *child = nullptr;
+        walker->GetFirstChildElement(element, &child);
+        while (child) {
+            const std::string id = identity(child);
+            if (!siblings.insert(id).second) {
+                ++repeats;
+                if (!reading)
+                    say("repeat\t" + std::to_string(depth + 1) + '\t' + id);
+                child->Release();
+                break;
+            }
+            visit(child, depth + 1);
+            IUIAutomationElement *next = nullptr;
+            walker->GetNextSiblingElement(child, &next);
+            child->Release();
+            child = next;
+        }
+    }
+};
+
+// The raw view is a walker's with no condition: Wine 10 makes no raw view
+// walker of its own.
+IUIAutomationTreeWalker *rawWalker(IUIAutomation *automation)
+{
+    IUIAutomationTreeWalker *walker = nullptr;
+    if (SUCCEEDED(automation->get_RawViewWalker(&walker)) && walker)
+        return walker;
+    walker = nullptr;
+    IUIAutomationCondition *everything = nullptr;
+    automation->CreateTrueCondition(&everything);
+    if (!everything)
+        return nullptr;
+    if (FAILED(automation->CreateTreeWalker(everything, &walker)))
+        walker = nullptr;
+    everything->Release();
+    return walker;
+}
+
+std::atomic<bool> calming{false};
+std::atomic<long> stressWalks{0}, stressElements{0}, stressRepeats{0};
+
+// A screen reader's day: the window's raw tree from its handle, every
+// element's name, control type and keyboard focus, all released, again.
+DWORD WINAPI stress(void *argument)
+{
+    const HWND window = static_cast<HWND>(argument);
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IUIAutomation *automation = nullptr;
+    CoCreateInstance(__uuidof(CUIAutomation), nullptr, CLSCTX_INPROC_SERVER,
+                     __uuidof(IUIAutomation), reinterpret_cast<void **>(&automation));
+    IUIAutomationTreeWalker *walker = automation ? rawWalker(automation) : nullptr;
+    if (!walker)
+        std::fputs("a stressing thread cannot walk the raw tree\n", stderr);
+    while (walker && !calming) {
+        IUIAutomationElement *root = nullptr;
+        if (FAILED(automation->ElementFromHandle(window, &root)) || !root) {
+            Sleep(10);
+            continue;
+        }
+        Walk walk{walker, true};
+        walk.visit(root, 0);
+        root->Release();
+        ++stressWalks;
+        stressElements += walk.count;
+        stressRepeats += walk.repeats;
+    }
+    if (walker)
+        walker->Release();
+    if (automation)
+        automation->Release();
+    CoUninitialize();
+    return 0;
+}
+
+void calm(std::vector<HANDLE> &threads)
+{
+    calming = true;
+    for (HANDLE thread : threads) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    threads.clear();
+}
+
 HWND windowNamed(const wchar_t *title)
 {
     // The window is shown before the client starts; it may still be taking
@@ -170,18 +294,38 @@ int wmain(int argc, wchar_t **argv)
     }
     IUIAutomationCondition *everything = nullptr;
     automation->CreateTrueCondition(&everything);
+    IUIAutomationTreeWalker *raw = rawWalker(automation);
+    if (!raw) {
+        std::fputs("the raw tree cannot be walked\n", stderr);
+        return 1;
+    }
     say("ready");
 
+    std::vector<HANDLE> stressing;
     char command[64];
     while (std::fgets(command, sizeof command, stdin)) {
         if (std::strncmp(command, "tree", 4) == 0) {
             const int count = walk(everything, root, 0);
             say("end\t" + std::to_string(count));
+        } else if (std::strncmp(command, "walk", 4) == 0) {
+            Walk walk{raw, false};
+            walk.visit(root, 0);
+            say("walked\t" + std::to_string(walk.count));
+        } else if (std::strncmp(command, "stress ", 7) == 0) {
+            calming = false;
+            for (int k = std::atoi(command + 7); k > 0; --k)
+                stressing.push_back(CreateThread(nullptr, 0, stress, window, 0, nullptr));
+        } else if (std::strncmp(command, "calm", 4) == 0) {
+            calm(stressing);
+            say("calm\t" + std::to_string(stressWalks) + '\t' + std::to_string(stressElements) +
+                '\t' + std::to_string(stressRepeats));
         } else if (std::strncmp(command, "quit", 4) == 0) {
             break;
         }
     }
+    calm(stressing);
     automation->RemoveAllEventHandlers();
+    raw->Release();
     everything->Release();
     root->Release();
     automation->Release();

@@ -23,6 +23,15 @@ what is checked.
   for pixel from its bitmap for that scale, and the heading's size and sharp
   edges, each run ended with the close box.
 
+- stress: UIA clients in two threads of the client's process walk the whole
+  raw tree again and again while the pupil's road runs, the program under
+  winedbg with its symbols; it fails on a fault, with the backtrace, and on
+  an element a walk reaches twice. Every tree the other cases walk, after
+  each page and each box, fails on such an element too.
+
+Should the program end unasked, every wait fails at once, naming its exit
+code and Wine's last lines (with the backtrace, where there is one).
+
 Every run starts in the same prefix, whose regional separator is the comma;
 each compares every file of the prefix, its registry among them, before and
 after: the program writes nothing.
@@ -32,6 +41,7 @@ after: the program writes nothing.
         --work DIR
 """
 
+import bisect
 import ctypes
 import difflib
 import hashlib
@@ -40,6 +50,7 @@ import re
 import shutil
 import subprocess
 import threading
+import time
 
 from harness import runner, session
 from harness.checks import Failure, check, check_equal
@@ -99,6 +110,89 @@ def wine_text(quoted):
     return re.sub(r"\\([0-9a-fA-F]{4})|\\(.)",
                   lambda found: chr(int(found.group(1), 16)) if found.group(1) else
                   {"n": "\n", "t": "\t", "r": "\r"}.get(found.group(2), found.group(2)), quoted)
+
+
+# How Wine, and winedbg, report a fault the program did not handle.
+FAULT = re.compile(r"^.*Unhandled (exception|page fault).*$", re.MULTILINE)
+ENDED_UNDER_DEBUGGER = re.compile(r"^(?:Wine-dbg>)?Process of pid=\w+ has terminated", re.MULTILINE)
+
+
+# A frame of winedbg's backtrace that it could not name: the static Qt's.
+UNNAMED_FRAME = re.compile(r"^(\s*\d+ 0x([0-9a-f]+) in matematika \(\+0x[0-9a-f]+\)).*$")
+
+
+def name_frames(lines, program):
+    """winedbg names the frames it has DWARF for, the program's own; the
+    others are named here by the nearest function of the symbol table."""
+    if not program or not any(UNNAMED_FRAME.match(line) for line in lines):
+        return lines
+    listed = subprocess.run(["x86_64-w64-mingw32-nm", "-C", "--defined-only", program],
+                            capture_output=True, text=True, check=False).stdout
+    functions = sorted((int(address, 16), name) for address, kind, name in
+                       (line.split(" ", 2) for line in listed.splitlines() if line.count(" ") >= 2)
+                       if kind in "tT")
+    starts = [address for address, _ in functions]
+    named = []
+    for line in lines:
+        found = UNNAMED_FRAME.match(line)
+        index = bisect.bisect_right(starts, int(found.group(2), 16)) - 1 if found else -1
+        if index >= 0:
+            address, name = functions[index]
+            line = f"{found.group(1)} {name}+{int(found.group(2), 16) - address:#x}\n"
+        named.append(line)
+    return named
+
+
+def wine_last_words(path, program=None):
+    """What Wine wrote as the program died: from the report of its unhandled
+    exception on, with the debugger's backtrace where there is one (its
+    frames named from program's symbols), else the last lines of the
+    program's log."""
+    lines = read_text(path).splitlines(True)
+    fault = next((index for index, line in enumerate(lines) if FAULT.match(line)), None)
+    if fault is None:
+        return "".join(lines[-15:])
+    # The fault, then the frames, without the registers and the stack.
+    backtrace = next((index for index in range(fault, len(lines))
+                      if "Backtrace:" in lines[index]), None)
+    if backtrace is None:
+        return "".join(lines[fault:fault + 40])
+    return "".join([lines[fault]] + name_frames(lines[backtrace:backtrace + 50], program))
+
+
+class Debugger(threading.Thread):
+    """winedbg's commands: it stops the program before its first
+    instruction, so it is told to go on; once the program faults it stops
+    again, and is asked for the backtrace and to end, which ends the
+    watched process; once the program has ended, it is told to end too."""
+
+    def __init__(self, process, log_path):
+        super().__init__(daemon=True)
+        self.process, self.log_path = process, log_path
+        self.tell("cont")
+
+    def tell(self, command):
+        try:
+            self.process.stdin.write(command.encode() + b"\n")
+            self.process.stdin.flush()
+        except OSError:
+            pass  # it has ended: the watch says how
+
+    def run(self):
+        while self.process.poll() is None:
+            log = read_text(self.log_path)
+            if FAULT.search(log):
+                # Let go, the program would fault again into Wine's own
+                # handling.
+                self.tell("bt")
+                self.tell("kill")
+                self.tell("quit")
+                return
+            # Ended, it leaves winedbg at its prompt.
+            if ENDED_UNDER_DEBUGGER.search(log):
+                self.tell("quit")
+                return
+            time.sleep(0.2)
 
 
 def controls(nodes):
@@ -269,9 +363,12 @@ class Client:
     def __init__(self, desktop, client):
         self.lines = []
         self.lock = threading.Lock()
-        self.process = desktop.session.spawn(["wine", client, TITLE], env=desktop.env,
-                                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                             stderr=subprocess.DEVNULL)
+        log_path = os.path.join(desktop.work, "client.log")
+        with open(log_path, "w") as log:
+            self.process = desktop.session.spawn_program(
+                ["wine", client, TITLE], env=desktop.env, name="the UIA client",
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
+                last_words=lambda: wine_last_words(log_path))
         threading.Thread(target=self._read, daemon=True).start()
         self.wait_for(lambda line: line == ["ready"], "the UIA client to reach the window")
 
@@ -309,7 +406,31 @@ class Client:
         check_equal(len(nodes), int(end[1]), "the elements the tree listed")
         return nodes
 
+    def walk(self):
+        """The raw tree walked step by step, and how many elements it has;
+        an element reached twice, where the walk would go round forever,
+        fails it."""
+        start = self.mark()
+        self.say("walk")
+        self.wait_for(lambda line: line[0] == "walked", "the walk of the tree", start)
+        with self.lock:
+            lines = self.lines[start:]
+        repeated = [tuple(line[1:]) for line in lines if line[0] == "repeat"]
+        check(not repeated, f"the tree leads back to elements already walked: {repeated}")
+        return int(next(line for line in lines if line[0] == "walked")[1])
+
+    def stress(self, threads):
+        self.say(f"stress {threads}")
+
+    def calm(self):
+        """Ends the stress: (walks, elements, repeats) its threads made."""
+        start = self.mark()
+        self.say("calm")
+        line = self.wait_for(lambda line: line[0] == "calm", "the stress to end", start)
+        return tuple(int(field) for field in line[1:4])
+
     def quit(self):
+        session.unwatch(self.process)
         if self.process.poll() is None:
             self.say("quit")
             self.process.stdin.close()
@@ -331,6 +452,7 @@ class Desktop:
         self.session = session.Session(*SCREEN)
         self.program = self.client = self.x11 = None
         self.scale = 1
+        self.debugged = False
         try:
             self._start()
         except BaseException:
@@ -455,16 +577,32 @@ class Desktop:
 
 
 class Road(Desktop):
-    def start_program(self, name, client=False):
+    def start_program(self, name, client=False, debugged=False, heap=False):
         """The program started, its welcome page drawn, and, with client,
-        the UIA client reading it."""
+        the UIA client reading it. debugged runs the program with its
+        symbols under winedbg, which writes the backtrace of a fault into
+        the log; heap has Wine fill what is freed, so that a use after free
+        faults at once."""
         # The pointer away from every button, which it would light up.
         self.xdotool("mousemove", "0", "0")
         self.log_path = os.path.join(self.work, name + ".log")
+        self.debugged = debugged
+        channels = "-all,fixme+uiautomation" + (",warn+heap" if heap else "")
         with open(self.log_path, "w") as log:
-            self.program = self.session.spawn(
-                ["wine", self.arguments.program], stdout=log, stderr=subprocess.STDOUT,
-                env=dict(self.env, WINEDEBUG="-all,fixme+uiautomation"))
+            # Every wait from here on fails at once, naming the exit code and
+            # Wine's last lines, should the program end unasked.
+            if debugged:
+                argv = ["wine", "winedbg", self.arguments.debug_program]
+            else:
+                argv = ["wine", self.arguments.program]
+            self.program = self.session.spawn_program(
+                argv, name="the program under winedbg" if debugged else "the program",
+                stdout=log, stderr=subprocess.STDOUT, env=dict(self.env, WINEDEBUG=channels),
+                stdin=subprocess.PIPE if debugged else subprocess.DEVNULL,
+                last_words=lambda: wine_last_words(
+                    self.log_path, self.arguments.debug_program if debugged else None))
+        if debugged:
+            Debugger(self.program, self.log_path).start()
         self.window_id = session.wait_until(lambda: self.window(TITLE), PATIENCE,
                                             f"a window named «{TITLE}»")
         page = session.wait_until(self.shown_page, PATIENCE, "the welcome page drawn")
@@ -531,6 +669,7 @@ class Road(Desktop):
         check(checked or not self.notifications(),
               f"{what}: notified {self.notifications()} before the check")
         print(f"{what}: {len(nodes)} elements, the pupil's {len(present)} controls among them")
+        self.walk_tree(what)
         return nodes
 
     def examples(self):
@@ -539,11 +678,13 @@ class Road(Desktop):
         session.wait_until(lambda: ("Button", "Проверка") in controls(self.client.tree()),
                            PATIENCE, "the test page in the tree")
         operands = {}
-        for _, kind, name in self.client.tree():
+        nodes = self.client.tree()
+        for _, kind, name in nodes:
             found = EXAMPLE.match(name)
             if kind == "Edit" and found:
                 operands[int(found.group(1))] = (found.group(2), found.group(3))
-        check_equal(sorted(operands), list(range(1, 11)), "the rows of the answer fields")
+        check(sorted(operands) == list(range(1, 11)),
+              f"the rows of the answer fields: {sorted(operands)}; the tree: {nodes}")
         # The prefix's separator, in every operand that has a fraction.
         points = sorted(row for row, pair in operands.items() if "." in "".join(pair))
         check(not points, f"the examples of rows {points} are written with a point: {operands}")
@@ -584,6 +725,11 @@ class Road(Desktop):
         self.xdotool("windowfocus", "--sync", found[0])
         return found[0]
 
+    def walk_tree(self, when):
+        """The whole tree of the window, walked for elements reached twice."""
+        if self.client:
+            print(f"{when}: the raw tree walked, {self.client.walk()} elements, none twice")
+
     def close_box_with_enter(self, box, what):
         self.key("Return")
         session.wait_until(lambda: box not in self.windows(".*"), PATIENCE, f"{what} to close")
@@ -591,17 +737,23 @@ class Road(Desktop):
                            f"the main window shown again after {what}",
                            seen=lambda: self.windows(".*"))
         self.xdotool("windowfocus", "--sync", self.window_id)
+        self.walk_tree(f"after {what}")
 
     def ended(self, how):
         """The program ended cleanly after how, with no box on the way; the
         client ends with it, and then Wine's server."""
+        session.unwatch(self.program)
         try:
             code = self.program.wait(PATIENCE)
         except subprocess.TimeoutExpired:
             raise Failure(f"{how} did not end the program; windows shown: "
                           + ", ".join(self.xdotool("getwindowname", window)
                                       for window in self.windows(".*")))
-        check(code == 0, f"exit code {code} after {how}")
+        fault = FAULT.search(read_text(self.log_path))
+        check(not fault, f"the program faulted before {how} ended it:\n"
+              + wine_last_words(self.log_path))
+        # The debugger's own status is no exit code of the program's.
+        check(self.debugged or code == 0, f"exit code {code} after {how}")
         if self.client:
             self.client.quit()
             self.client = None
@@ -653,6 +805,12 @@ def prepare(arguments):
         road.wine("wineboot", "--init")
         road.wait_for_wineserver()
         road.set_registry(r"HKCU\Control Panel\International", "sDecimal", "REG_SZ", ",")
+        # No debugger for Wine to start on a fault (winedbg --auto, its
+        # default, here waits with no backtrace): one that cannot start, so
+        # that a program that faults ends at once, and the road with it. The
+        # stress runs the program under winedbg itself.
+        road.set_registry(r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug",
+                          "Debugger", "REG_SZ", "no-debugger-here.exe")
 
 
 @runner.time_limit(900)
@@ -799,8 +957,78 @@ def scales(arguments):
                   f"{sharpness:.2f} pure red")
 
 
+@runner.time_limit(900)
+def stress(arguments):
+    """A screen reader's day, shortened: UIA clients in threads of another
+    process walk the whole raw tree again and again, reading each element's
+    name, control type and keyboard focus and releasing everything, with a
+    focus handler registered, while the pupil's road runs: the name, the
+    answers, «Проверка», the reveal, the focus going round the page, and
+    «Завершить». The program runs with its symbols under winedbg,
+    so that a fault ends the run at once with its backtrace; --heap and
+    --load make a use after free fault where it happens."""
+    check(arguments.debug_program, "no --debug-program to run under the debugger")
+    with Road(arguments) as road:
+        road.set_dpi(96)
+        started = time.monotonic()
+        if arguments.load:
+            cores = len(os.sched_getaffinity(0))
+            road.session.spawn(["stress-ng", "--quiet", "--cpu", str(cores), "--vm", "1",
+                                "--vm-bytes", "64M"], env=road.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        road.start_program("stress", client=True, debugged=True, heap=arguments.heap)
+        road.client.stress(arguments.stress_threads)
+
+        road.press("Tab", ("Edit", "Имя ученика"))
+        road.type_cyrillic(PUPIL)
+        road.press("shift+Tab", ("Button", "Вперед!!!"))
+        road.key("Return")
+        operands = road.examples()
+        fields = {row: ("Edit", f"Пример {row}: {a} \u2212 {b}")
+                  for row, (a, b) in operands.items()}
+        road.press("Tab", ("Button", "Завершить"))
+        for row in FOCUS_ROWS:
+            road.press("Tab", fields[row])
+            road.type(correct_answer(row, *operands[row]))
+        road.press("Tab", ("Button", "Проверка"))
+        road.key("Return")
+        session.wait_until(road.notifications, PATIENCE, "a notification after «Проверка»",
+                           seen=road.notifications)
+        # The reveal after the check changes nothing on the page, but its
+        # menu's elements come and go while the clients walk.
+        road.menu_item("Down")
+        # Each focus change raises an event while the clients walk.
+        turns = 0
+        while time.monotonic() - started < arguments.stress_seconds or turns < 2:
+            road.key("Tab")
+            start = road.client.mark()
+            road.client.wait_for(lambda line: line[0] == "focus", "a focus change after Tab",
+                                 start)
+            turns += 1
+        walks, elements, repeats = road.client.calm()
+        print(f"{arguments.stress_threads} threads walked the tree {walks} times, "
+              f"{elements} elements, {turns} focus changes, in "
+              f"{time.monotonic() - started:.0f} s")
+        check(walks > 0, "the stressing threads never walked the whole tree")
+        check_equal(repeats, 0, "the elements the stressing walks reached twice")
+
+        road.click(FINISH_BUTTON)
+        road.box(WARNING_TITLE, "warning", "the warning box of «Завершить»")
+        road.key("Return")
+        road.ended("«Завершить» and Enter on its warning")
+
+
 def add_arguments(parser):
     parser.add_argument("--program", required=True)
+    parser.add_argument("--debug-program", help="the program with its symbols, for the stress")
+    parser.add_argument("--stress-threads", type=int, default=2,
+                        help="the client's threads that walk the tree in the stress")
+    parser.add_argument("--stress-seconds", type=float, default=30,
+                        help="how long the stress runs at least, from the program's start")
+    parser.add_argument("--heap", action="store_true",
+                        help="Wine's heap checking in the stress (warn+heap)")
+    parser.add_argument("--load", action="store_true",
+                        help="stress-ng on this process's cores during the stress")
     parser.add_argument("--client", required=True, help="uia_client.exe")
     parser.add_argument("--backdrop", required=True,
                         help="the folder of the backdrop's bitmaps the program was built with")
@@ -808,4 +1036,4 @@ def add_arguments(parser):
 
 
 if __name__ == "__main__":
-    runner.main([pupil, menu, scales], add_arguments=add_arguments, prepare=prepare)
+    runner.main([pupil, menu, scales, stress], add_arguments=add_arguments, prepare=prepare)
