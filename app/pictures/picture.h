@@ -3,13 +3,14 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPainter>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace pictures {
 

@@ -195,6 +195,14 @@ def registry_keys(path):
     return keys
 
 
+def size_and_time(path, relative):
+    """A file's size and time of change; the registry is read by its keys."""
+    if relative in uia_road.REGISTRY:
+        return None
+    status = os.stat(path)
+    return status.st_size, status.st_mtime_ns
+
+
 class Prefix:
     """Every file of the prefix with its size and time of change, and the
     keys of its registry, to compare with what a case leaves: a file
@@ -202,18 +210,7 @@ class Prefix:
 
     def __init__(self, prefix):
         self.prefix = prefix
-        self.files = {}
-        for folder, _, names in os.walk(prefix):
-            for name in names:
-                path = os.path.join(folder, name)
-                relative = os.path.relpath(path, prefix)
-                if relative in uia_road.REGISTRY:
-                    continue
-                if os.path.islink(path):
-                    self.files[relative] = "-> " + os.readlink(path)
-                else:
-                    status = os.stat(path)
-                    self.files[relative] = (status.st_size, status.st_mtime_ns)
+        self.files = uia_road.prefix_files(prefix, size_and_time)
         self.keys = {name: registry_keys(os.path.join(prefix, name)) for name in uia_road.REGISTRY}
 
     def check_left(self, desktop, what):

@@ -244,6 +244,30 @@ def registry_content(path):
     return "".join(lines)
 
 
+def prefix_files(prefix, describe):
+    """Every file of the prefix by its path in it: a link by its target,
+    any other file as describe(path, relative) tells, unless it tells
+    None."""
+    files = {}
+    for folder, _, names in os.walk(prefix):
+        for name in names:
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, prefix)
+            if os.path.islink(path):
+                files[relative] = "-> " + os.readlink(path)
+            elif (value := describe(path, relative)) is not None:
+                files[relative] = value
+    return files
+
+
+def digest(path, relative):
+    """A file's bytes, or a registry's keys and values, as a digest."""
+    if relative in REGISTRY:
+        return hashlib.sha256(registry_content(path).encode()).hexdigest()
+    with open(path, "rb") as stream:
+        return hashlib.sha256(stream.read()).hexdigest()
+
+
 class PrefixState:
     """Every file of the prefix with a digest of its bytes (of its keys and
     values, for the registry), and the registry's text to show what
@@ -251,19 +275,7 @@ class PrefixState:
 
     def __init__(self, prefix):
         self.prefix = prefix
-        self.files = {}
-        for folder, _, names in os.walk(prefix):
-            for name in names:
-                path = os.path.join(folder, name)
-                relative = os.path.relpath(path, prefix)
-                if os.path.islink(path):
-                    self.files[relative] = "-> " + os.readlink(path)
-                elif relative in REGISTRY:
-                    self.files[relative] = hashlib.sha256(
-                        registry_content(path).encode()).hexdigest()
-                else:
-                    with open(path, "rb") as stream:
-                        self.files[relative] = hashlib.sha256(stream.read()).hexdigest()
+        self.files = prefix_files(prefix, digest)
         self.registry = {name: registry_content(os.path.join(prefix, name)) for name in REGISTRY}
 
     def check_unchanged(self, what):
